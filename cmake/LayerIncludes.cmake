@@ -1,0 +1,14 @@
+# Each layer sees only the layers beneath it: a target's include root is a folder of links to the
+# top-level folders it may use, so `#include "game/..."` from the engine fails to compile.
+#   wintrovale_include_root(target engine)            -> "engine/..." only
+#   wintrovale_include_root(target engine host game)  -> those three
+function(wintrovale_include_root target)
+    set(root "${CMAKE_BINARY_DIR}/include-roots/${target}")
+    file(MAKE_DIRECTORY "${root}")
+    foreach(layer IN LISTS ARGN)
+        if(NOT EXISTS "${root}/${layer}")
+            file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${layer}" "${root}/${layer}" SYMBOLIC)
+        endif()
+    endforeach()
+    target_include_directories(${target} PUBLIC "${root}")
+endfunction()

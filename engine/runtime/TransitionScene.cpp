@@ -1,0 +1,102 @@
+#include "engine/runtime/TransitionScene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/TouchDispatcher.h"
+
+namespace engine {
+
+bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
+    if (!inScene || !Scene::init()) return false;
+    duration_ = std::max(0.0f, duration);
+    inScene_ = inScene;
+    inScene_->retain();
+    return true;
+}
+
+TransitionScene::~TransitionScene() {
+    if (inScene_) inScene_->release();
+    if (outScene_) outScene_->release();
+}
+
+float TransitionScene::getProgress() const { return duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f; }
+
+void TransitionScene::setOutScene(Scene* scene) {
+    assert(scene != inScene_ && "a transition cannot replace a scene with itself");
+    assignRetained(outScene_, scene);
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(false);
+    if (outScene_) outScene_->onExitTransitionDidStart();
+    inScene_->onEnter();
+    elapsed_ = 0;
+    schedule([this](float dt) { elapsed_ += dt; }, "transition.progress");
+    scheduleOnce([this](float dt) { finish(dt); }, duration_ > 0 ? duration_ : 0.0001f, "transition.finish");
+}
+
+void TransitionScene::finish(float) {
+    elapsed_ = duration_;
+    Director::getInstance()->replaceScene(inScene_);
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
+    if (abandoned_) return;
+    if (outScene_) {
+        outScene_->onExit();
+        outScene_->cleanup();
+    }
+    inScene_->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::abandon() {
+    if (abandoned_) return;
+    abandoned_ = true;
+    if (outScene_) {
+        outScene_->onExit();
+        outScene_->cleanup();
+    }
+    if (inScene_->isRunning()) {
+        inScene_->onExitTransitionDidStart();
+        inScene_->onExit();
+    }
+    inScene_->cleanup();
+}
+
+void TransitionScene::cleanup() {
+    // Only the transition's own schedules end here; the incoming scene lives on.
+    stopAllActions();
+    unscheduleAllSelectors();
+}
+
+void TransitionScene::visit(Renderer& renderer) {
+    if (showsInScene()) {
+        inScene_->visit(renderer);
+    } else if (outScene_) {
+        outScene_->visit(renderer);
+    }
+    Scene::visit(renderer);
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+    return createAutoreleased<TransitionFade>(duration, scene, color);
+}
+
+bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
+    color_ = color;
+    return initWithDuration(duration, scene);
+}
+
+uint8_t TransitionFade::getOverlayOpacity() const {
+    const float p = getProgress();
+    const float alpha = p < 0.5f ? p * 2 : (1 - p) * 2;
+    return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace engine
