@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+/// A decoded image: RGBA8 pixels with premultiplied alpha, kept in memory so that headless runs know
+/// every size and the renderer can upload (and re-upload after a lost GL context) at any time.
+/// The content size is the pixel size divided by the content scale factor at load time.
+class Texture2D : public Ref {
+public:
+    /// Decodes PNG or JPEG bytes; null (with a log line naming `nameForLog`) if they do not decode.
+    static Texture2D* createWithImageData(const std::string& bytes, const std::string& nameForLog);
+    /// Wraps pixels that are already RGBA8 premultiplied (fonts, generated images, tests).
+    static Texture2D* createWithPixels(std::vector<uint8_t> rgbaPremultiplied, int width, int height);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    /// Size in points.
+    Size getContentSize() const { return contentSize_; }
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    bool hasPremultipliedAlpha() const { return true; }
+
+    /// GL texture name, 0 until the renderer uploads it; the renderer owns the GL side.
+    unsigned getName() const { return glName_; }
+    void setName(unsigned name) { glName_ = name; }
+    /// Incremented whenever the pixels change, so the renderer knows to upload again.
+    unsigned getGeneration() const { return generation_; }
+
+    bool init(std::vector<uint8_t> rgbaPremultiplied, int width, int height);
+
+private:
+    std::vector<uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    Size contentSize_;
+    unsigned glName_ = 0;
+    unsigned generation_ = 0;
+};
+
+}  // namespace engine

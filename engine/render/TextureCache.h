@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class Texture2D;
+
+/// Textures by resolved file path, each decoded once and retained by the cache.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    /// The texture of an image resource (name resolved through FileUtils); null, with a log line,
+    /// if the file is missing or does not decode.
+    Texture2D* addImage(const std::string& name);
+    /// The cached texture for `name`, or null, without loading.
+    Texture2D* textureForKey(const std::string& name) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& name);
+    void removeAllTextures();
+
+    /// Every cached texture, for the renderer to re-upload after a new GL context.
+    const std::unordered_map<std::string, Texture2D*>& getTextures() const { return textures_; }
+
+private:
+    std::unordered_map<std::string, Texture2D*> textures_;
+};
+
+}  // namespace engine
