@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,32 +13,55 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    /// The writable directory, ending in '/', created on first use.
+    /// The writable directory, ending in '/', created on first use: the one set with
+    /// setWritablePath, else `$XDG_DATA_HOME/wintrovale/` (when XDG_DATA_HOME is an absolute path),
+    /// else `$HOME/.local/share/wintrovale/`.
     std::string getWritablePath();
-    /// Replaces the writable directory (the desktop's --data-dir, tests).
+    /// Replaces the writable directory (the desktop's --data-dir, tests); an empty one restores the
+    /// default.
     void setWritablePath(const std::string& directory);
 
+    /// Each directory gets a trailing '/' if it has none; empty entries are dropped.
     void setSearchPaths(const std::vector<std::string>& directories);
     void addSearchPath(const std::string& directory);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     /// The full path of a resource: `name` itself if it is absolute and exists, otherwise the first
-    /// search path that has it. Empty if none does.
+    /// search path that has it. Empty if none does. A relative name that is not safe
+    /// (isSafeRelativeName) is never resolved: empty, with a log line.
     std::string fullPathForFilename(const std::string& name) const;
+    /// A regular file (or a link to one) exists at `path`.
     bool isFileExist(const std::string& path) const;
+    bool isDirectoryExist(const std::string& path) const;
 
     /// Reads a whole file (a resource name or a path); false if it is missing or unreadable.
     /// Files larger than `maxBytes` are refused with a log line, so bad input cannot exhaust memory.
+    /// With a Loader set, it is asked for the absolute path, or for each search path + name in turn.
     bool getFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes = kDefaultMaxBytes) const;
 
     /// Replaces how files are read (tests, packed assets). An empty function restores the file system.
     using Loader = std::function<bool(const std::string& fullPath, std::string& bytes)>;
     void setLoader(Loader loader);
 
+    /// Replaces the file at `path` with `bytes` so that it is either the old file or the whole new
+    /// one, never a part: writes a temporary file in the same folder, flushes it to disk and renames
+    /// it over `path`. The folder must exist. False (old file untouched, one log line) on failure.
+    static bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+    /// True when `name` stays inside whatever folder it is resolved in: not empty, not absolute, no
+    /// ".." component, no backslash or NUL. Names from level scripts and remote configuration are
+    /// checked with this before they are used.
+    static bool isSafeRelativeName(const std::string& name);
+    static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+    /// mkdir -p; true if the directory exists afterwards.
+    static bool createDirectories(const std::string& path);
+
     static constexpr size_t kDefaultMaxBytes = 64u << 20;
 
 private:
     std::string writablePath_;
+    bool writablePathReady_ = false;
     std::vector<std::string> searchPaths_;
     Loader loader_;
 };
