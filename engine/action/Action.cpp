@@ -4,6 +4,10 @@
 
 namespace engine {
 
+// Frame times add up with rounding error: 60 frames of 1/60 s come to a hair under 1 s. An action
+// within this tolerance of its end is finished, so it ends on the frame a player would expect.
+static constexpr float kEndTolerance = 1e-4f;
+
 bool ActionInterval::initWithDuration(float duration) {
     duration_ = std::max(0.0f, duration);
     elapsed_ = 0;
@@ -17,10 +21,10 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    update(duration_ > 0 ? std::min(1.0f, std::max(0.0f, elapsed_ / duration_)) : 1.0f);
+    update(isDone() || duration_ <= 0 ? 1.0f : std::max(0.0f, elapsed_ / duration_));
 }
 
-bool ActionInterval::isDone() const { return elapsed_ >= duration_; }
+bool ActionInterval::isDone() const { return elapsed_ + kEndTolerance >= duration_; }
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -141,7 +141,7 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     for (UpdateEntry* e : updates_) {
         if (e->target == target) e->removed = true;
     }
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+    pausedTargets_.erase(target);
     needsSweep_ = true;
     if (!updating_) sweep();
 }
@@ -154,23 +154,19 @@ void Scheduler::unscheduleAll() {
     if (!updating_) sweep();
 }
 
-void Scheduler::pauseTarget(Ref* target) {
-    if (!isTargetPaused(target)) pausedTargets_.push_back(target);
-}
+void Scheduler::pauseTarget(Ref* target) { pausedTargets_.insert(target); }
 
-void Scheduler::resumeTarget(Ref* target) {
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
-}
+void Scheduler::resumeTarget(Ref* target) { pausedTargets_.erase(target); }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
-    return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
+    return !pausedTargets_.empty() && pausedTargets_.count(target) != 0;
 }
 
 void Scheduler::fireTimer(TimerEntry& timer, float dt) {
+    // Entries are only marked while the scheduler updates and freed afterwards, so a callback that
+    // unschedules itself does not destroy the function it runs in.
     if (timer.callback) {
-        // Copy: the callback may unschedule itself, which must not destroy the function it runs in.
-        auto callback = timer.callback;
-        callback(dt);
+        timer.callback(dt);
     } else {
         (timer.target->*timer.selector)(dt);
     }
@@ -185,8 +181,7 @@ void Scheduler::update(float rawDt) {
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry* e = updates_[i];
         if (e->removed || isTargetPaused(e->target)) continue;
-        auto callback = e->callback;
-        callback(dt);
+        e->callback(dt);
     }
 
     const size_t timerCount = timers_.size();

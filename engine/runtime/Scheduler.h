@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -72,7 +73,7 @@ private:
 
     std::vector<UpdateEntry*> updates_;
     std::vector<TimerEntry*> timers_;
-    std::vector<const Ref*> pausedTargets_;
+    std::unordered_set<const Ref*> pausedTargets_;
     float timeScale_ = 1.0f;
     bool updating_ = false;
     bool needsSweep_ = false;
