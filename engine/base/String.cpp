@@ -1,0 +1,63 @@
+#include "engine/base/String.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace engine {
+
+String* String::create(const std::string& text) { return createAutoreleased<String>(text); }
+
+String* String::createWithFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        text.assign(buffer.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+    return create(text);
+}
+
+bool String::init(const std::string& text) {
+    text_ = text;
+    return true;
+}
+
+int String::compare(const char* other) const { return std::strcmp(text_.c_str(), other ? other : ""); }
+
+int String::intValue() const {
+    // atoi is strtol narrowed to int; doing it by hand keeps out-of-range text defined.
+    const long value = std::strtol(text_.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+unsigned int String::uintValue() const {
+    const unsigned long value = std::strtoul(text_.c_str(), nullptr, 10);
+    return value > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(value);
+}
+
+float String::floatValue() const { return static_cast<float>(doubleValue()); }
+
+double String::doubleValue() const { return std::strtod(text_.c_str(), nullptr); }
+
+bool String::boolValue() const {
+    const char* text = text_.c_str();
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    if (strncasecmp(text, "true", 4) == 0 || strncasecmp(text, "yes", 3) == 0) return true;
+    return doubleValue() != 0.0;
+}
+
+}  // namespace engine
