@@ -1,0 +1,154 @@
+#include "game/data/CorvaneGameUtility.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
+#include "engine/base/PlistWriter.h"
+#include "engine/base/String.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
+#include "game/data/CorvaneDictionaryMaker.h"
+
+namespace {
+
+constexpr float kHdContentScaleThreshold = 1.99f;
+
+}  // namespace
+
+std::string CorvaneGameUtility::writablePathForName(const std::string& name) {
+    if (!engine::FileUtils::isSafeRelativeName(name)) {
+        engine::log("CorvaneGameUtility: refusing file name \"%s\": it would leave the writable folder", name.c_str());
+        return std::string();
+    }
+    return engine::FileUtils::getInstance()->getWritablePath() + name;
+}
+
+std::string CorvaneGameUtility::readDataFromFile(const std::string& name, size_t maxBytes) {
+    const std::string path = writablePathForName(name);
+    if (path.empty()) return std::string();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string bytes;
+    // A file in the writable folder overrides the resource even when it is empty or unreadable:
+    // falling back would hide the player's own file behind the shipped one.
+    if (files->isFileExist(path)) {
+        if (!files->getFileData(path, bytes, maxBytes)) bytes.clear();
+        return bytes;
+    }
+    if (!files->getFileData(name, bytes, maxBytes)) bytes.clear();
+    return bytes;
+}
+
+bool CorvaneGameUtility::writeDataToFile(const void* bytes, size_t length, const std::string& name) {
+    const std::string path = writablePathForName(name);
+    if (path.empty()) return false;
+    const std::string data = length ? std::string(static_cast<const char*>(bytes), length) : std::string();
+    return engine::FileUtils::writeFileAtomically(path, data);
+}
+
+bool CorvaneGameUtility::writeStringToFile(const std::string& text, const std::string& name) {
+    if (text.empty()) return false;
+    return writeDataToFile(text.data(), text.size(), name);
+}
+
+std::string CorvaneGameUtility::getStringFromFile(const std::string& name) { return readDataFromFile(name); }
+
+engine::Dictionary* CorvaneGameUtility::createCCDictionaryWithContentsOfFile(const std::string& name) {
+    const std::string path = writablePathForName(name);
+    if (path.empty()) return nullptr;
+    CorvaneDictionaryMaker maker;
+    engine::Dictionary* dictionary = maker.dictionaryWithContentsOfFile(path);
+    if (dictionary) dictionary->autorelease();
+    return dictionary;
+}
+
+bool CorvaneGameUtility::saveDictionaryToFile(const engine::Dictionary* dictionary, const std::string& name) {
+    if (!dictionary) return false;
+    const std::string path = writablePathForName(name);
+    if (path.empty()) return false;
+    return engine::PlistWriter::writeToFile(dictionary, path);
+}
+
+std::vector<std::string> CorvaneGameUtility::split(const std::string& text, const std::string& delimiter) {
+    std::vector<std::string> pieces;
+    if (delimiter.empty()) {
+        if (!text.empty()) pieces.push_back(text);
+        return pieces;
+    }
+    size_t start = 0;
+    for (size_t match = text.find(delimiter); match != std::string::npos; match = text.find(delimiter, start)) {
+        if (match > start) pieces.push_back(text.substr(start, match - start));
+        start = match + delimiter.size();
+    }
+    if (start < text.size()) pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<std::string> CorvaneGameUtility::getTextLinesKeepBlankLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string CorvaneGameUtility::stringWithFormat(const char* format, ...) {
+    char buffer[1024] = {};
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    if (written < 0) return std::string();
+    return std::string(buffer);
+}
+
+engine::String* CorvaneGameUtility::replaceString(const std::string& text, const std::string& find,
+                                                  const std::string& replacement) {
+    if (find.empty()) return engine::String::create(text);
+    std::string result;
+    size_t start = 0;
+    for (size_t match = text.find(find); match != std::string::npos; match = text.find(find, start)) {
+        result.append(text, start, match - start);
+        result += replacement;
+        start = match + find.size();
+    }
+    result.append(text, start, std::string::npos);
+    return engine::String::create(result);
+}
+
+bool CorvaneGameUtility::compareCCStrings(const engine::String* a, const engine::String* b) {
+    if (!a || !b) return false;
+    return std::strcmp(a->getCString(), b->getCString()) == 0;
+}
+
+unsigned CorvaneGameUtility::getRandomNumberWithMinMax(unsigned min, unsigned max) {
+    if (max <= min) return min;
+    // lrand48 gives 31 bits, r = value / 2^31 in [0, 1). Scaling the count of values by r in
+    // integers gives the same floor(r * count) without a rounding step that could reach max + 1.
+    const uint64_t count = static_cast<uint64_t>(max) - min + 1;
+    const uint64_t value = static_cast<uint64_t>(lrand48()) & 0x7FFFFFFFu;
+    return min + static_cast<unsigned>((value * count) >> 31);
+}
+
+std::string CorvaneGameUtility::hdFileNameAdjustedIfContentIsScaled(const std::string& fileName) {
+    if (engine::Director::getInstance()->getContentScaleFactor() <= kHdContentScaleThreshold) return fileName;
+    const std::vector<std::string> pieces = split(fileName, ".");
+    if (pieces.size() != 2) return fileName;
+    return pieces[0] + "-hd." + pieces[1];
+}
+
+engine::Rect CorvaneGameUtility::getRectForNode(const engine::Node* node) {
+    if (!node) return engine::Rect();
+    const engine::Size size(node->getContentSize().width * node->getScaleX(),
+                            node->getContentSize().height * node->getScaleY());
+    const engine::Vec2 anchor = node->getAnchorPoint();
+    const engine::Vec2 origin = node->getPosition() - engine::Vec2(anchor.x * size.width, anchor.y * size.height);
+    return engine::Rect(origin, size);
+}
