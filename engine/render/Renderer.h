@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/base/Color.h"
+#include "engine/render/Mat4.h"
 
 namespace engine {
 
@@ -10,7 +11,10 @@ class Node;
 class Texture2D;
 
 /// One vertex as the renderer takes it: position in the drawing node's own space (points), colour,
-/// texture coordinate. 24 bytes, the layout the shaders read.
+/// texture coordinate. 24 bytes, the layout the shaders read. The colour is used as it is (texture
+/// colour times vertex colour), so with the default blend function (GL_ONE, GL_ONE_MINUS_SRC_ALPHA)
+/// it must be premultiplied by its alpha. Texture coordinate (0, 0) is the first pixel of
+/// Texture2D::getPixels (the top-left corner of the image), (1, 1) the last.
 struct Vertex {
     float x = 0, y = 0, z = 0;
     Color4B color;
@@ -38,6 +42,15 @@ public:
     /// Draws textured (or, with a null texture, plain coloured) quads with the current transform.
     /// Consecutive calls with the same texture and blend function may be batched into one draw call.
     virtual void drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) = 0;
+
+    // --- for nodes that draw with GL themselves --------------------------------------------------
+    /// Draws what has been batched so far; a node that issues its own GL draw calls calls this first.
+    virtual void flush() {}
+    /// Projection times model-view of the node being drawn (its own space to clip space): the matrix
+    /// such a node loads into its shader. A renderer without GL answers the identity.
+    virtual Mat4 getModelViewProjection() const { return Mat4::identity(); }
+    /// Counts draw calls a node made itself, so that the frame's figure includes them.
+    virtual void addDrawCalls(unsigned count) { (void)count; }
 };
 
 }  // namespace engine

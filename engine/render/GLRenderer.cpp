@@ -1,0 +1,287 @@
+#include "engine/render/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cassert>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+// 16-bit indices address at most 65536 vertices: a batch holds up to 16384 quads.
+constexpr size_t kMaxBatchQuads = 16384;
+constexpr size_t kMaxBatchVertices = kMaxBatchQuads * 4;
+// Depth range of the flat view: room for vertex depths well beyond anything a 2-D layout uses.
+constexpr float kOrthographicDepth = 10000;
+constexpr float kFieldOfViewDegrees = 60;
+
+Vertex transformed(const Mat4& mv, const Vertex& v) {
+    // Model-views here are always affine (2-D transforms, depth offsets and rigid look-at views).
+    Vertex out = v;
+    out.x = mv.m[0] * v.x + mv.m[4] * v.y + mv.m[8] * v.z + mv.m[12];
+    out.y = mv.m[1] * v.x + mv.m[5] * v.y + mv.m[9] * v.z + mv.m[13];
+    out.z = mv.m[2] * v.x + mv.m[6] * v.y + mv.m[10] * v.z + mv.m[14];
+    return out;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() { batch_.reserve(4096); }
+
+GLRenderer::~GLRenderer() {
+    if (attached_) Director::getInstance()->setFrameRenderer(nullptr);
+}
+
+bool GLRenderer::initGL() {
+    ShaderCache* shaders = ShaderCache::getInstance();
+    if (!shaders->loadDefaultPrograms()) {
+        log("GLRenderer: the built-in shader programs are unusable; nothing will be drawn");
+    }
+    textureProgram_ = shaders->programForKey(kShaderPositionTextureColor);
+    colorProgram_ = shaders->programForKey(kShaderPositionColor);
+
+    std::vector<GLushort> indices(kMaxBatchQuads * 6);
+    for (size_t q = 0; q < kMaxBatchQuads; ++q) {
+        // bl, br, tl and tr, br, tl: both triangles wound the same way.
+        const auto base = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = base;
+        i[1] = static_cast<GLushort>(base + 1);
+        i[2] = static_cast<GLushort>(base + 2);
+        i[3] = static_cast<GLushort>(base + 3);
+        i[4] = static_cast<GLushort>(base + 2);
+        i[5] = static_cast<GLushort>(base + 1);
+    }
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    vertexBuffer_ = buffers[0];
+    indexBuffer_ = buffers[1];
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    maxTextureSize_ = maxSize;
+    GLStateCache::getInstance().invalidate();
+    checkGLError("GLRenderer::initGL");
+    return textureProgram_ && colorProgram_ && textureProgram_->isLinked() && colorProgram_->isLinked();
+}
+
+bool GLRenderer::onNewContext() {
+    textures_.clear();
+    vertexBuffer_ = 0;
+    indexBuffer_ = 0;
+    batch_.clear();
+    GLStateCache::getInstance().invalidate();
+    ShaderCache::getInstance()->reloadAfterNewContext();
+    return initGL();
+}
+
+void GLRenderer::releaseGL() {
+    for (const auto& entry : textures_) {
+        // Only names whose texture still carries them; the others were dropped with their texture.
+        if (entry.second.owner && entry.second.owner->getName() == entry.first) {
+            GLStateCache::getInstance().deleteTexture(entry.first);
+            const_cast<Texture2D*>(entry.second.owner)->setName(0);
+        }
+    }
+    textures_.clear();
+    if (vertexBuffer_ || indexBuffer_) {
+        const GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
+        glDeleteBuffers(2, buffers);
+    }
+    vertexBuffer_ = indexBuffer_ = 0;
+}
+
+void GLRenderer::attachToDirector() {
+    Director::getInstance()->setFrameRenderer([this](Scene* scene) { renderFrame(scene); });
+    attached_ = true;
+}
+
+void GLRenderer::applyDirectorState() {
+    GLStateCache::getInstance().setDepthTest(Director::getInstance()->isDepthTestEnabled());
+}
+
+void GLRenderer::renderFrame(Node* root) {
+    Director* director = Director::getInstance();
+    const Size pixels = director->getWinSizeInPixels();
+    const Size points = director->getWinSize();
+    glViewport(0, 0, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height));
+
+    GLStateCache& state = GLStateCache::getInstance();
+    // Each batch sets its own blend function, so the director's switch only decides the frame's start.
+    if (director->isAlphaBlendingEnabled()) {
+        state.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        state.blendFunc(GL_ONE, GL_ZERO);
+    }
+    applyDirectorState();
+    glDepthMask(GL_TRUE);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    drawCalls_ = 0;
+    frames_.clear();
+    projections_.clear();
+    projections_.push_back({Mat4::orthographic(0, points.width, 0, points.height, -kOrthographicDepth,
+                                               kOrthographicDepth),
+                            nextProjectionSerial_++});
+    frames_.push_back({Mat4::identity(), false});
+
+    if (root) root->visit(*this);
+    flush();
+    assert(frames_.size() == 1 && "GLRenderer: a node's beginNode and endNode calls do not pair up");
+    lastFrameDrawCalls_ = drawCalls_;
+    checkGLError("GLRenderer::renderFrame");
+}
+
+void GLRenderer::beginNode(const Node& node) {
+    if (frames_.empty()) frames_.push_back({Mat4::identity(), false});
+    if (projections_.empty()) projections_.push_back({Mat4::identity(), nextProjectionSerial_++});
+    const Mat4 local = Mat4::fromAffine(node.nodeToParentTransform(), node.getVertexZ());
+    if (node.hasCamera()) {
+        Camera* camera = const_cast<Node&>(node).getCamera();
+        if (camera->isDirty()) {
+            flush();  // what is batched so far belongs to the outer projection
+            const Director* director = Director::getInstance();
+            const Size points = director->getWinSize();
+            const float aspect = points.height > 0 ? points.width / points.height : 1;
+            projections_.push_back({Mat4::perspective(kFieldOfViewDegrees, aspect, director->getZNear(),
+                                                      director->getZFar()),
+                                    nextProjectionSerial_++});
+            const Mat4 view = Mat4::lookAt(camera->getEye(), camera->getCenter(), camera->getUp());
+            frames_.push_back({view * local, true});
+            return;
+        }
+    }
+    frames_.push_back({frames_.back().modelView * local, false});
+}
+
+void GLRenderer::endNode(const Node&) {
+    assert(frames_.size() > 1 && "GLRenderer: endNode without a matching beginNode");
+    if (frames_.size() <= 1) return;
+    if (frames_.back().pushedProjection && projections_.size() > 1) {
+        flush();
+        projections_.pop_back();
+    }
+    frames_.pop_back();
+}
+
+Mat4 GLRenderer::getModelViewProjection() const {
+    const Mat4 projection = projections_.empty() ? Mat4::identity() : projections_.back().matrix;
+    const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
+    return projection * modelView;
+}
+
+unsigned GLRenderer::textureName(const Texture2D* texture) {
+    const GLuint current = texture->getName();
+    if (current) {
+        auto it = textures_.find(current);
+        if (it != textures_.end() && it->second.owner == texture && it->second.generation == texture->getGeneration()) {
+            return current;
+        }
+    }
+    const int width = texture->getPixelsWide();
+    const int height = texture->getPixelsHigh();
+    const std::vector<uint8_t>& pixels = texture->getPixels();
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        log("GLRenderer: a texture of %d x %d pixels holds %zu bytes; drawn untextured", width, height, pixels.size());
+        return 0;
+    }
+    if (width > maxTextureSize_ || height > maxTextureSize_) {
+        log("GLRenderer: a texture of %d x %d pixels is larger than this GL allows (%d); drawn untextured", width,
+            height, maxTextureSize_);
+        return 0;
+    }
+    // A name that this renderer handed to this texture is reused; anything else (a name from a
+    // context that is gone, or never uploaded) gets a fresh one.
+    GLuint name = current;
+    auto it = current ? textures_.find(current) : textures_.end();
+    if (it == textures_.end() || it->second.owner != texture) {
+        glGenTextures(1, &name);
+    }
+    GLStateCache& state = GLStateCache::getInstance();
+    state.bindTexture2D(name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // ES 2.0 samples textures of any size only when they clamp and have no mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    checkGLError("GLRenderer: texture upload");
+    const_cast<Texture2D*>(texture)->setName(name);
+    textures_[name] = {texture, texture->getGeneration()};
+    return name;
+}
+
+void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) {
+    if (!quads || count == 0) return;
+    const unsigned name = texture ? textureName(texture) : 0;
+    const unsigned projection = projections_.empty() ? 0 : projections_.back().serial;
+    if (!batch_.empty() && (name != batchTexture_ || !(blend == batchBlend_) || projection != batchProjection_)) {
+        flush();
+    }
+    batchTexture_ = name;
+    batchBlend_ = blend;
+    batchProjection_ = projection;
+    const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
+    for (size_t q = 0; q < count; ++q) {
+        if (batch_.size() + 4 > kMaxBatchVertices) flush();
+        batch_.push_back(transformed(modelView, quads[q].bl));
+        batch_.push_back(transformed(modelView, quads[q].br));
+        batch_.push_back(transformed(modelView, quads[q].tl));
+        batch_.push_back(transformed(modelView, quads[q].tr));
+    }
+}
+
+void GLRenderer::flush() {
+    applyDirectorState();
+    if (batch_.empty()) return;
+    GLProgram* program = batchTexture_ ? textureProgram_ : colorProgram_;
+    if (!program || !program->isLinked() || !vertexBuffer_) {
+        batch_.clear();
+        return;
+    }
+    GLStateCache& state = GLStateCache::getInstance();
+    program->use();
+    // The batch is already in view space: only the projection is left to apply.
+    program->setUniformMVP(projections_.empty() ? Mat4::identity() : projections_.back().matrix);
+    state.blendFunc(batchBlend_.src, batchBlend_.dst);
+    if (batchTexture_) state.bindTexture2D(batchTexture_);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kVertexAttribPosition);
+    glEnableVertexAttribArray(kVertexAttribColor);
+    glEnableVertexAttribArray(kVertexAttribTexCoord);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    // Leave no buffer bound: nodes that draw with GL themselves start from a clean slate.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    ++drawCalls_;
+    batch_.clear();
+    checkGLError("GLRenderer::flush");
+}
+
+}  // namespace engine

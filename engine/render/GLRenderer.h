@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GLProgram;
+
+/// Draws the scene graph with OpenGL ES 2.0 into whatever framebuffer is bound: an orthographic
+/// view of the window in points, except below a node whose camera was set, which is seen through a
+/// perspective projection (60-degree vertical field of view, the director's near and far planes) from
+/// the camera's eye towards its centre. The camera's points are in that node's parent space, and the
+/// view replaces the transforms of the node's ancestors. Quads are batched while the texture, the
+/// blend function and the projection stay the same. Textures upload on first use and again when
+/// their pixels change. Main (GL) thread only; a GL context must be current for every call but the
+/// constructor.
+class GLRenderer : public Renderer {
+public:
+    GLRenderer();
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    /// Creates the programs and buffers in the current context; false, with a log line, if it cannot.
+    bool initGL();
+    /// The previous context is gone and a new one is current: forgets every GL name (textures upload
+    /// again on their next use) and creates programs and buffers anew.
+    bool onNewContext();
+    /// Deletes this renderer's buffers (the context must still be current).
+    void releaseGL();
+
+    /// Makes the director hand every frame's running scene to `renderFrame`.
+    void attachToDirector();
+    /// Clears the framebuffer and draws `root` and its subtree at the director's window size.
+    void renderFrame(Node* root);
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+
+    /// Draw calls so far in this frame (batches plus those reported by `addDrawCalls`).
+    unsigned getDrawCalls() const { return drawCalls_; }
+    /// Draw calls of the last finished frame.
+    unsigned getLastFrameDrawCalls() const { return lastFrameDrawCalls_; }
+
+    void beginNode(const Node& node) override;
+    void endNode(const Node& node) override;
+    void drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) override;
+    void flush() override;
+    Mat4 getModelViewProjection() const override;
+    void addDrawCalls(unsigned count) override { drawCalls_ += count; }
+
+private:
+    struct Frame {
+        Mat4 modelView;
+        bool pushedProjection;
+    };
+    struct Projection {
+        Mat4 matrix;
+        unsigned serial;
+    };
+    struct UploadedTexture {
+        const Texture2D* owner;
+        unsigned generation;
+    };
+
+    /// The GL name of `texture`, uploading it if needed; 0 (untextured) if its pixels are unusable.
+    unsigned textureName(const Texture2D* texture);
+    void applyDirectorState();
+
+    std::vector<Frame> frames_;
+    std::vector<Projection> projections_;
+    unsigned nextProjectionSerial_ = 0;
+
+    std::vector<Vertex> batch_;
+    unsigned batchTexture_ = 0;
+    BlendFunc batchBlend_;
+    unsigned batchProjection_ = 0;
+
+    std::unordered_map<unsigned, UploadedTexture> textures_;
+    GLProgram* textureProgram_ = nullptr;
+    GLProgram* colorProgram_ = nullptr;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    int maxTextureSize_ = 0;
+
+    Color4F clearColor_{0, 0, 0, 1};
+    bool attached_ = false;
+    unsigned drawCalls_ = 0;
+    unsigned lastFrameDrawCalls_ = 0;
+};
+
+}  // namespace engine
