@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "engine/scene/Node.h"
+#include "game/data/NumberString.h"
+
+/// The process-wide game manager, reached through sharedManager(). It is a node only for its
+/// reference counting and is never added to a scene.
+///
+/// So far it holds the global preference table and its scrambled file. The race references (scene,
+/// HUD, level container and its parts), the audio facade, the scoreboard settings, the options
+/// popover and the remote configuration are not here yet; they join this class together with the
+/// race and menu code that uses them.
+class CorvaneGameManager : public engine::Node {
+public:
+    /// Key text to value text, in ascending byte order (the order of the file's lines).
+    using PreferenceTable = std::map<std::string, std::string>;
+
+    /// The preferences file in the writable folder.
+    static constexpr const char* preferencesFileName = "com.qv3trail.WintrovaleProd";
+    /// The third field of every line of the preferences file.
+    static constexpr const char* preferenceLineFiller =
+        "selectAlpsBackground-hd.png"
+        "selectAlpsCloudsBackground-hd.png"
+        "selectDesertBackground-hd.png";
+    /// Suffix of the copy of a preferences file that could not be read, kept instead of overwritten.
+    static constexpr const char* kUnreadablePreferencesSuffix = ".unreadable";
+    /// The file holds a handful of short lines; anything bigger is not a preferences file.
+    static constexpr size_t kMaxPreferencesFileBytes = 1u << 20;
+
+    /// The single instance, created (and its preferences loaded) on the first call.
+    static CorvaneGameManager* sharedManager();
+
+    /// Loads the preferences, as the first thing the manager does.
+    CorvaneGameManager();
+    ~CorvaneGameManager() override;
+
+    // --- preferences ---------------------------------------------------------------------------
+    /// The stored value, or an empty NumberString (reads as 0 and false) when `key` is absent.
+    NumberString getGlobalPreferenceNumber(const std::string& key) const;
+    /// Stores the value's text under `key`; with `writeNow` the file is written at once.
+    void setGlobalPreferenceNumber(const NumberString& value, const std::string& key, bool writeNow);
+    /// Replaces the table with the file's entries; with no file (or an empty one) stores and writes
+    /// the first-run entries. A file that cannot be read whole is moved aside (name +
+    /// kUnreadablePreferencesSuffix) before anything can overwrite it.
+    void loadPreferencesFromFile();
+    /// Replaces the file with the whole table; false (old file untouched) when it cannot be written.
+    bool writePreferencesToFile();
+    const PreferenceTable& getGlobalPreferences() const { return globalPreferences; }
+
+    /// The file's text for `table`: "key,value,filler\n" per entry in ascending key order.
+    static std::string preferencesText(const PreferenceTable& table);
+    /// The entries of a decoded text: lines of exactly three comma-separated fields; others skipped.
+    static PreferenceTable preferencesFromText(const std::string& text);
+    /// The entries of a stored block as the loader decodes it. `complete` (optional) tells whether
+    /// the block decoded whole.
+    static PreferenceTable preferencesFromBlock(const std::string& block, bool* complete = nullptr);
+
+private:
+    void storeFirstRunPreferences(bool writeNow);
+    /// Renames the player's unreadable file out of the way; false when it could not be moved.
+    bool setAsideUnreadablePreferencesFile(const std::string& path);
+
+    PreferenceTable globalPreferences;
+    // Set when an unreadable preferences file could not be moved aside: it is then never overwritten.
+    bool preferencesFileProtected = false;
+};

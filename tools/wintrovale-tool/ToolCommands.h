@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Each sub-command gets the arguments after its name, prints one JSON line on standard output
+// and returns the process exit status; messages go to standard error.
+
+/// plist FILE: the dictionary the game's property-list reader makes of FILE.
+int runPlistCommand(const std::vector<std::string>& arguments);
+/// prefs FILE [--resources DIR] [--key FILE]: the entries of a preferences file as the game decodes them.
+int runPrefsCommand(const std::vector<std::string>& arguments);
+
+/// `path` made absolute against the working directory, as the engine's file access wants it.
+std::string absolutePath(const std::string& path);
+
+/// One line on standard error, prefixed with the tool's name; returns 1 for `return fail(...)`.
+int fail(const std::string& message);

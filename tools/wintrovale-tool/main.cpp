@@ -1,0 +1,55 @@
+// wintrovale-tool: looks inside the game's data files. Each sub-command prints one JSON line on
+// standard output; anything it cannot read gives a message on standard error and exit status 1.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ToolCommands.h"
+#include "engine/base/AutoreleasePool.h"
+
+namespace {
+
+struct SubCommand {
+    const char* name;
+    int (*run)(const std::vector<std::string>& arguments);
+    const char* usage;
+};
+
+const SubCommand kSubCommands[] = {
+    {"plist", runPlistCommand, "plist FILE"},
+    {"prefs", runPrefsCommand, "prefs FILE [--resources DIR] [--key FILE]"},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: wintrovale-tool COMMAND ARGUMENTS\n");
+    for (const SubCommand& command : kSubCommands) std::fprintf(stderr, "  wintrovale-tool %s\n", command.usage);
+    return 1;
+}
+
+}  // namespace
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::vector<char> directory(4096);
+    if (!::getcwd(directory.data(), directory.size())) return path;
+    return std::string(directory.data()) + "/" + path;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "wintrovale-tool: %s\n", message.c_str());
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    for (const SubCommand& command : kSubCommands) {
+        if (std::strcmp(argv[1], command.name) != 0) continue;
+        engine::AutoreleasePool::Scope pool;
+        return command.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    return usage();
+}
