@@ -125,13 +125,13 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool FileUtils::getFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes) const {
+FileUtils::ReadResult FileUtils::readFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes) const {
     bytes.clear();
-    if (nameOrPath.empty()) return false;
+    if (nameOrPath.empty()) return ReadResult::kMissing;
     const bool absolute = isAbsolutePath(nameOrPath);
     if (!absolute && !isSafeRelativeName(nameOrPath)) {
         log("FileUtils: refusing resource name \"%s\": it would leave the resource folders", nameOrPath.c_str());
-        return false;
+        return ReadResult::kUnsafeName;
     }
 
     if (loader_) {
@@ -146,27 +146,32 @@ bool FileUtils::getFileData(const std::string& nameOrPath, std::string& bytes, s
             if (bytes.size() > maxBytes) {
                 log("FileUtils: %s is larger than %zu bytes; not read", candidate.c_str(), maxBytes);
                 bytes.clear();
-                return false;
+                return ReadResult::kTooLarge;
             }
-            return true;
+            return ReadResult::kOk;
         }
         bytes.clear();
-        return false;
+        return ReadResult::kMissing;
     }
 
     const std::string path = absolute ? nameOrPath : fullPathForFilename(nameOrPath);
-    if (path.empty()) return false;
+    if (path.empty()) return ReadResult::kMissing;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kMissing;
+        log("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return ReadResult::kUnreadable;
+    }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return false;
+        // A folder (or a device) under a file's name is as good as no file.
+        return ReadResult::kMissing;
     }
     if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         ::close(fd);
         log("FileUtils: %s is larger than %zu bytes; not read", path.c_str(), maxBytes);
-        return false;
+        return ReadResult::kTooLarge;
     }
     const bool readOk = readBounded(fd, bytes, maxBytes, static_cast<size_t>(info.st_size));
     const int readError = errno;
@@ -174,14 +179,14 @@ bool FileUtils::getFileData(const std::string& nameOrPath, std::string& bytes, s
     if (!readOk) {
         log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(readError));
         bytes.clear();
-        return false;
+        return ReadResult::kUnreadable;
     }
     if (bytes.size() > maxBytes) {
         log("FileUtils: %s is larger than %zu bytes; not read", path.c_str(), maxBytes);
         bytes.clear();
-        return false;
+        return ReadResult::kTooLarge;
     }
-    return true;
+    return ReadResult::kOk;
 }
 
 void FileUtils::setLoader(Loader loader) { loader_ = std::move(loader); }

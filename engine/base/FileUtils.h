@@ -37,7 +37,15 @@ public:
     /// Reads a whole file (a resource name or a path); false if it is missing or unreadable.
     /// Files larger than `maxBytes` are refused with a log line, so bad input cannot exhaust memory.
     /// With a Loader set, it is asked for the absolute path, or for each search path + name in turn.
-    bool getFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes = kDefaultMaxBytes) const;
+    bool getFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes = kDefaultMaxBytes) const {
+        return readFileData(nameOrPath, bytes, maxBytes) == ReadResult::kOk;
+    }
+
+    /// How a read ended. Every outcome but kOk and kMissing has already been logged (one line), so
+    /// a caller that logs its own line does so only for kMissing.
+    enum class ReadResult { kOk, kMissing, kTooLarge, kUnsafeName, kUnreadable };
+    /// getFileData with the reason for a failure; `bytes` is empty unless kOk.
+    ReadResult readFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes = kDefaultMaxBytes) const;
 
     /// Replaces how files are read (tests, packed assets). An empty function restores the file system.
     using Loader = std::function<bool(const std::string& fullPath, std::string& bytes)>;

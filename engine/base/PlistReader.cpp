@@ -229,8 +229,10 @@ Ref* readValue(const XMLElement* element, int depth, ReadState& state) {
 
 Dictionary* PlistReader::dictionaryWithContentsOfFile(const std::string& nameOrPath, size_t maxBytes) {
     std::string bytes;
-    if (!FileUtils::getInstance()->getFileData(nameOrPath, bytes, maxBytes)) {
-        log("PlistReader: cannot read \"%s\"", nameOrPath.c_str());
+    const FileUtils::ReadResult result = FileUtils::getInstance()->readFileData(nameOrPath, bytes, maxBytes);
+    if (result != FileUtils::ReadResult::kOk) {
+        // Every other failure was logged by FileUtils already; one line per failed read.
+        if (result == FileUtils::ReadResult::kMissing) log("PlistReader: no file \"%s\"", nameOrPath.c_str());
         return nullptr;
     }
     return dictionaryWithData(bytes, nameOrPath);

@@ -160,10 +160,8 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
-    void indent(int depth) {
-        // The root dictionary sits at the left margin, like other writers' output.
-        for (int i = 1; i < depth; ++i) out_ += '\t';
-    }
+    /// One tab per enclosing container below the root, which sits at the left margin.
+    void indent(int tabs) { out_.append(static_cast<size_t>(tabs), '\t'); }
 
     bool fail(const std::string& problem) {
         problem_ = problem;
