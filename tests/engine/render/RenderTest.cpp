@@ -1,0 +1,202 @@
+#include <cstdlib>
+#include <memory>
+
+#include "EngineTest.h"
+#include "RenderTestNodes.h"
+#include "RenderTestScene.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/OffscreenSurface.h"
+#include "engine/runtime/GLView.h"
+
+namespace {
+
+using engine::Color4B;
+using rendertest::kSceneHeight;
+using rendertest::kSceneWidth;
+
+struct PixelCheck {
+    const char* what;
+    float x, y;  // points, y up
+    Color4B expected;
+};
+
+/// Offscreen frames of scenes laid out for a 160 x 120 point window. One surface serves the whole
+/// suite: making an EGL context is the slow part.
+class RenderTest : public EngineTest {
+protected:
+    static void SetUpTestSuite() {
+        surface_ = engine::OffscreenSurface::create(static_cast<int>(kSceneWidth), static_cast<int>(kSceneHeight));
+        if (surface_) {
+            renderer_ = std::make_unique<engine::GLRenderer>();
+            renderer_->initGL();
+        }
+    }
+    static void TearDownTestSuite() {
+        if (renderer_) renderer_->releaseGL();
+        renderer_.reset();
+        surface_.reset();
+    }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(surface_) << "no offscreen GL context: is Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) installed?";
+        useScale(1);
+    }
+
+    void useScale(float scale) {
+        director()->setContentScaleFactor(scale);
+        view_.setFrameSize({kSceneWidth * scale, kSceneHeight * scale});
+        director()->setOpenGLView(&view_);
+        ASSERT_TRUE(surface_->resize(static_cast<int>(kSceneWidth * scale), static_cast<int>(kSceneHeight * scale)));
+        renderer_->attachToDirector();
+    }
+
+    /// Runs one frame of `scene` and reads it back.
+    engine::PixelBuffer render(engine::Scene* scene) {
+        director()->runWithScene(scene);
+        driver.step();
+        return surface_->readPixels();
+    }
+
+    static void expectPixels(const engine::PixelBuffer& frame, const PixelCheck* checks, size_t count,
+                             int tolerance) {
+        const float scale = engine::Director::getInstance()->getContentScaleFactor();
+        for (size_t i = 0; i < count; ++i) {
+            const PixelCheck& c = checks[i];
+            SCOPED_TRACE(c.what);
+            const Color4B got = frame.at(static_cast<int>(c.x * scale), frame.height - 1 - static_cast<int>(c.y * scale));
+            EXPECT_NEAR(got.r, c.expected.r, tolerance);
+            EXPECT_NEAR(got.g, c.expected.g, tolerance);
+            EXPECT_NEAR(got.b, c.expected.b, tolerance);
+        }
+    }
+
+    static std::unique_ptr<engine::OffscreenSurface> surface_;
+    static std::unique_ptr<engine::GLRenderer> renderer_;
+    engine::GLView view_{{kSceneWidth, kSceneHeight}};
+};
+
+std::unique_ptr<engine::OffscreenSurface> RenderTest::surface_;
+std::unique_ptr<engine::GLRenderer> RenderTest::renderer_;
+
+// Gradient at height y: 200 red fading into 200 blue from the bottom to the top of the window.
+constexpr Color4B gradientAt(float y) {
+    const float t = y / kSceneHeight;
+    return {static_cast<uint8_t>(200 * (1 - t)), 0, static_cast<uint8_t>(200 * t), 255};
+}
+
+const PixelCheck kKnownScene[] = {
+    {"gradient near the bottom", 5, 2, gradientAt(2.5f)},
+    {"gradient half way up", 5, 60, gradientAt(60.5f)},
+    {"gradient near the top", 5, 117, gradientAt(117.5f)},
+    // Towards the sprite's corners, where linear filtering clamps to one texel.
+    {"sprite: red texel, yellow tint", 114, 41, {255, 0, 0, 255}},
+    {"sprite: green texel, yellow tint", 146, 41, {0, 255, 0, 255}},
+    {"sprite: blue texel, yellow tint", 114, 9, {0, 0, 0, 255}},
+    {"sprite: white texel, yellow tint", 146, 9, {255, 255, 0, 255}},
+    // Half-transparent green over the gradient, premultiplied by the strip's shader.
+    {"strip at the window centre", 80, 60, {50, 128, 50, 255}},
+    {"strip near its shrunken corner", 62, 47, {static_cast<uint8_t>(gradientAt(47.5f).r / 2), 128,
+                                                static_cast<uint8_t>(gradientAt(47.5f).b / 2), 255}},
+    {"inside the strip's rectangle but outside the camera's smaller picture", 45, 60, gradientAt(60.5f)},
+    {"above the strip's smaller picture", 80, 80, gradientAt(80.5f)},
+    {"the flat square drawn after the camera node", 20, 100, {255, 255, 255, 255}},
+};
+
+TEST_F(RenderTest, KnownSceneHasItsColoursWhereTheyBelongAtEachContentScale) {
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        director()->reset();
+        useScale(scale);
+        engine::Texture2D* texture = rendertest::makeQuadrantTexture();
+        ASSERT_TRUE(texture);
+        const engine::PixelBuffer frame = render(rendertest::makeKnownScene(texture));
+        ASSERT_EQ(frame.width, static_cast<int>(kSceneWidth * scale));
+        expectPixels(frame, kKnownScene, std::size(kKnownScene), 4);
+        // Gradient, sprite, strip (its own draw call) and square: the camera node splits the batches.
+        EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 4u);
+    }
+}
+
+TEST_F(RenderTest, QuadsShareADrawCallWhileTextureAndBlendStayTheSame) {
+    struct Row {
+        const char* what;
+        bool alternateTexture;
+        bool alternateBlend;
+        unsigned drawCalls;
+    };
+    const Row rows[] = {
+        {"one texture, one blend function", false, false, 1},
+        {"two textures taking turns", true, false, 100},
+        {"two blend functions taking turns", false, true, 100},
+        {"both alike in pairs", true, true, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        director()->reset();
+        useScale(1);
+        engine::Texture2D* a = rendertest::makeQuadrantTexture();
+        engine::Texture2D* b = rendertest::makeQuadrantTexture();
+        engine::Scene* scene = engine::Scene::create();
+        for (int i = 0; i < 100; ++i) {
+            auto* node =
+                rendertest::QuadNode::create({4, 4}, Color4B(), Color4B(), row.alternateTexture && i % 2 ? b : a);
+            if (row.alternateBlend && i % 2) node->setBlendFunc(engine::BlendFunc::straightAlpha());
+            node->setPosition(static_cast<float>(i % 40) * 4, static_cast<float>(i / 40) * 4);
+            scene->addChild(node);
+        }
+        render(scene);
+        EXPECT_EQ(renderer_->getLastFrameDrawCalls(), row.drawCalls);
+    }
+}
+
+TEST_F(RenderTest, ChangedPixelsAreUploadedAgain) {
+    engine::Texture2D* texture = rendertest::makeQuadrantTexture();
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(rendertest::QuadNode::create({kSceneWidth, kSceneHeight}, Color4B(), Color4B(), texture));
+    const PixelCheck before[] = {{"top-left texel", 40, 90, {255, 0, 0, 255}}};
+    expectPixels(render(scene), before, 1, 2);
+    // Same size, new pixels: the texture keeps its GL name and the renderer sees the new generation.
+    ASSERT_TRUE(texture->init(std::vector<uint8_t>(16, 255), 2, 2));
+    driver.step();
+    const PixelCheck after[] = {{"top-left texel, now white", 40, 90, {255, 255, 255, 255}}};
+    expectPixels(surface_->readPixels(), after, 1, 2);
+}
+
+TEST_F(RenderTest, ANewContextDrawsTheSamePicture) {
+    engine::Texture2D* texture = rendertest::makeQuadrantTexture();
+    engine::Scene* scene = rendertest::makeKnownScene(texture);
+    const engine::PixelBuffer before = render(scene);
+
+    ASSERT_TRUE(surface_->recreateContext());
+    ASSERT_TRUE(renderer_->onNewContext());
+    // What a raw-drawing node does when told of the new context.
+    for (engine::Node* child : scene->getChildren()) {
+        for (engine::Node* grandchild : child->getChildren()) {
+            if (auto* strip = dynamic_cast<rendertest::StripNode*>(grandchild)) strip->dropBuffer();
+        }
+    }
+    driver.step();
+    const engine::PixelBuffer after = surface_->readPixels();
+    ASSERT_EQ(after.rgba.size(), before.rgba.size());
+    size_t different = 0;
+    for (size_t i = 0; i < after.rgba.size(); ++i) different += after.rgba[i] != before.rgba[i];
+    EXPECT_EQ(different, 0u);
+    EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 4u);
+}
+
+TEST_F(RenderTest, GLErrorsAreLoggedInDebugBuilds) {
+    engine::LogCapture capture;
+    render(rendertest::makeKnownScene(rendertest::makeQuadrantTexture()));
+    EXPECT_FALSE(capture.contains("GL: error")) << capture.text();
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds do not look for GL errors";
+#else
+    glBindTexture(GL_TEXTURE_2D + 1, 0);  // not a texture target: GL_INVALID_ENUM
+    engine::checkGLError("a test's bad call");
+    EXPECT_TRUE(capture.contains("GL: error 0x0500 after a test's bad call")) << capture.text();
+#endif
+}
+
+}  // namespace
