@@ -80,8 +80,12 @@ std::string FileUtils::getWritablePath() {
         writablePathReady_ = false;
     }
     if (!writablePathReady_) {
-        writablePathReady_ = createDirectories(writablePath_);
-        if (!writablePathReady_) log("FileUtils: cannot create the writable directory %s", writablePath_.c_str());
+        // Tried once per path: a folder that cannot be made is logged once, and the writes into it
+        // fail (and log) on their own.
+        writablePathReady_ = true;
+        if (!createDirectories(writablePath_)) {
+            log("FileUtils: cannot create the writable directory %s", writablePath_.c_str());
+        }
     }
     return writablePath_;
 }

@@ -69,7 +69,7 @@ public:
 
 private:
     std::string writablePath_;
-    bool writablePathReady_ = false;
+    bool writablePathReady_ = false;  // creation of writablePath_ has been tried
     std::vector<std::string> searchPaths_;
     Loader loader_;
 };

@@ -21,7 +21,6 @@ using tinyxml2::XMLNode;
 
 /// What went wrong during one read, so that the read logs one line however many entries were bad.
 struct ReadState {
-    std::string source;
     int skipped = 0;
     std::string firstProblem;
     std::string fatal;
@@ -256,7 +255,6 @@ Dictionary* PlistReader::dictionaryWithData(const std::string& bytes, const std:
     }
 
     ReadState state;
-    state.source = sourceName;
     Dictionary* dictionary = readDictionary(root, 1, state);
     if (!dictionary) {
         log("PlistReader: %s not read: %s", sourceName.c_str(), state.fatal.c_str());

@@ -110,6 +110,16 @@ TEST_F(FileUtilsTest, SetWritablePathAddsTheSlashAndCreatesTheFolderOnFirstUse) 
     EXPECT_TRUE(files()->isDirectoryExist(directory));
 }
 
+TEST_F(FileUtilsTest, AWritablePathThatCannotBeCreatedIsLoggedOnce) {
+    writeFile(temp.file("plain-file"), "");
+    files()->setWritablePath(temp.file("plain-file/data"));
+    LogCapture capture;
+    EXPECT_EQ(files()->getWritablePath(), temp.file("plain-file/data/"));
+    EXPECT_EQ(files()->getWritablePath(), temp.file("plain-file/data/"));
+    EXPECT_EQ(capture.lineCount(), 1);
+    EXPECT_TRUE(capture.contains("cannot create the writable directory"));
+}
+
 TEST_F(FileUtilsTest, ResourcesAreFoundInTheFirstSearchPathThatHasThem) {
     const std::string first = temp.file("first");
     const std::string second = temp.file("second");
