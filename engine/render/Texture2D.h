@@ -11,7 +11,8 @@ namespace engine {
 
 /// A decoded image: RGBA8 pixels with premultiplied alpha, kept in memory so that headless runs know
 /// every size and the renderer can upload (and re-upload after a lost GL context) at any time.
-/// The content size is the pixel size divided by the content scale factor at load time.
+/// The content size is the pixel size divided by the content scale factor at load time. Row 0 of
+/// the pixels is the top of the image; texture coordinate (0, 0) is its top-left corner.
 class Texture2D : public Ref {
 public:
     /// Decodes PNG or JPEG bytes; null (with a log line naming `nameForLog`) if they do not decode.
@@ -23,6 +24,9 @@ public:
     int getPixelsHigh() const { return height_; }
     /// Size in points.
     Size getContentSize() const { return contentSize_; }
+    /// Pixels per point: the director's content scale factor when the texture was made. Rectangles
+    /// in points on this texture convert to pixels with it, whatever the factor is now.
+    float getContentScaleFactor() const { return contentScaleFactor_; }
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     bool hasPremultipliedAlpha() const { return true; }
 
@@ -39,6 +43,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     Size contentSize_;
+    float contentScaleFactor_ = 1;
     unsigned glName_ = 0;
     unsigned generation_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
@@ -20,9 +21,14 @@ public:
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
+    /// Drops the textures nothing else holds (no sprite, frame or batch node uses them).
+    void removeUnusedTextures();
 
     /// Every cached texture, for the renderer to re-upload after a new GL context.
     const std::unordered_map<std::string, Texture2D*>& getTextures() const { return textures_; }
+
+    /// Image files larger than this are refused (bytes).
+    static constexpr size_t kMaxImageFileBytes = 32u << 20;
 
 private:
     std::unordered_map<std::string, Texture2D*> textures_;

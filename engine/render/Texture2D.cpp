@@ -1,0 +1,84 @@
+#include "engine/render/Texture2D.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include <stb_image.h>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+namespace {
+
+// Decoded pixels stay in memory for the life of the texture, so a hostile or broken file must not
+// be able to ask for an absurd allocation. GL ES 2.0 devices stop at 4096 or 8192 a side anyway.
+constexpr int kMaxPixelsPerSide = 8192;
+
+/// Owns a buffer from stb_image.
+struct StbPixels {
+    stbi_uc* data = nullptr;
+    ~StbPixels() { stbi_image_free(data); }
+};
+
+}  // namespace
+
+Texture2D* Texture2D::createWithImageData(const std::string& bytes, const std::string& nameForLog) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
+        log("Texture2D: %s is not an image (%zu bytes)", nameForLog.c_str(), bytes.size());
+        return nullptr;
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
+        log("Texture2D: %s does not decode as PNG or JPEG (%s)", nameForLog.c_str(), stbi_failure_reason());
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxPixelsPerSide || height > kMaxPixelsPerSide) {
+        log("Texture2D: %s is %d x %d pixels; at most %d a side is supported", nameForLog.c_str(), width, height,
+            kMaxPixelsPerSide);
+        return nullptr;
+    }
+    StbPixels decoded;
+    decoded.data = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (!decoded.data) {
+        log("Texture2D: %s does not decode as PNG or JPEG (%s)", nameForLog.c_str(), stbi_failure_reason());
+        return nullptr;
+    }
+
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    std::vector<uint8_t> pixels(decoded.data, decoded.data + count);
+    // The blend function is (ONE, ONE_MINUS_SRC_ALPHA) everywhere, so colours carry their alpha.
+    for (size_t i = 0; i < count; i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        if (alpha == 255) continue;
+        for (size_t c = 0; c < 3; ++c) pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * alpha + 127) / 255);
+    }
+    return createWithPixels(std::move(pixels), width, height);
+}
+
+Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgbaPremultiplied, int width, int height) {
+    return createAutoreleased<Texture2D>(std::move(rgbaPremultiplied), width, height);
+}
+
+bool Texture2D::init(std::vector<uint8_t> rgbaPremultiplied, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxPixelsPerSide || height > kMaxPixelsPerSide ||
+        rgbaPremultiplied.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        log("Texture2D: %d x %d pixels with %zu bytes is not an RGBA8 image", width, height,
+            rgbaPremultiplied.size());
+        return false;
+    }
+    pixels_ = std::move(rgbaPremultiplied);
+    width_ = width;
+    height_ = height;
+    const float factor = Director::getInstance()->getContentScaleFactor();
+    contentScaleFactor_ = factor;
+    contentSize_ = Size(width / factor, height / factor);
+    ++generation_;
+    return true;
+}
+
+}  // namespace engine

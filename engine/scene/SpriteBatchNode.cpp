@@ -1,0 +1,101 @@
+#include "engine/scene/SpriteBatchNode.h"
+
+#include <cassert>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+namespace {
+
+void transformVertex(const AffineTransform& t, Vertex& vertex) {
+    const Vec2 p = t.apply({vertex.x, vertex.y});
+    vertex.x = p.x;
+    vertex.y = p.y;
+}
+
+/// Appends `sprite` and its subtree in the order Node::visit would draw them.
+void appendSubtree(const Sprite& sprite, const AffineTransform& parentTransform, std::vector<Quad>& quads) {
+    if (!sprite.isVisible()) return;
+    const AffineTransform transform = parentTransform.concat(sprite.nodeToParentTransform());
+    const std::vector<Node*>& children = sprite.getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) {
+        appendSubtree(static_cast<const Sprite&>(*children[i]), transform, quads);
+    }
+    if (sprite.getTexture()) {
+        Quad quad = sprite.getQuad();
+        transformVertex(transform, quad.bl);
+        transformVertex(transform, quad.br);
+        transformVertex(transform, quad.tl);
+        transformVertex(transform, quad.tr);
+        quads.push_back(quad);
+    }
+    for (; i < children.size(); ++i) appendSubtree(static_cast<const Sprite&>(*children[i]), transform, quads);
+}
+
+}  // namespace
+
+SpriteBatchNode* SpriteBatchNode::create(const std::string& imageFile, unsigned capacity) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(imageFile);
+    return texture ? createWithTexture(texture, capacity) : nullptr;
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
+    return createAutoreleased<SpriteBatchNode>(texture, capacity);
+}
+
+bool SpriteBatchNode::init(Texture2D* texture, unsigned capacity) {
+    if (!texture || !Node::init()) return false;
+    assignRetained(texture_, texture);
+    quads_.reserve(capacity);
+    return true;
+}
+
+SpriteBatchNode::~SpriteBatchNode() { releaseAndClear(texture_); }
+
+bool SpriteBatchNode::canDraw(const Node* node) const {
+    const auto* sprite = dynamic_cast<const Sprite*>(node);
+    assert(sprite && "SpriteBatchNode: only sprites can go into a batch node; add other nodes beside it");
+    if (!sprite) {
+        log("SpriteBatchNode: only sprites can go into a batch node; node not added");
+        return false;
+    }
+    if (sprite->getTexture() != texture_) {
+        log("SpriteBatchNode: a sprite on another texture cannot join this batch node; not added");
+        return false;
+    }
+    for (const Node* child : sprite->getChildren()) {
+        if (!canDraw(child)) return false;
+    }
+    return true;
+}
+
+void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
+    assert(child && "addChild: the child must not be null");
+    if (!canDraw(child)) return;
+    Node::addChild(child, zOrder, tag);
+}
+
+void SpriteBatchNode::appendQuads(std::vector<Quad>& quads) const {
+    for (const Node* child : getChildren()) {
+        appendSubtree(static_cast<const Sprite&>(*child), AffineTransform::identity(), quads);
+    }
+}
+
+void SpriteBatchNode::visit(Renderer& renderer) {
+    if (!isVisible()) return;
+    renderer.beginNode(*this);
+    draw(renderer);
+    renderer.endNode(*this);
+}
+
+void SpriteBatchNode::draw(Renderer& renderer) {
+    quads_.clear();
+    appendQuads(quads_);
+    if (!quads_.empty()) renderer.drawQuads(quads_.data(), quads_.size(), texture_, blendFunc_);
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Texture2D;
+
+/// Draws many sprites of one texture with a single drawQuads call per frame. Its children (and
+/// their children) must be sprites of that texture; they are ordered by z-order like any node's
+/// children, and each one's transform up to the batch node is applied on the CPU, so the quads the
+/// renderer gets are in the batch node's space. Cameras of the sprites inside are not used.
+class SpriteBatchNode : public Node {
+public:
+    static constexpr unsigned kDefaultCapacity = 29;
+
+    /// A batch node on an image file; null, with a log line, if it is missing or does not decode.
+    /// `capacity` is the number of sprites room is made for at first (it grows as needed).
+    static SpriteBatchNode* create(const std::string& imageFile, unsigned capacity = kDefaultCapacity);
+    /// Null for a null texture.
+    static SpriteBatchNode* createWithTexture(Texture2D* texture, unsigned capacity = kDefaultCapacity);
+    bool init(Texture2D* texture, unsigned capacity);
+    ~SpriteBatchNode() override;
+
+    Texture2D* getTexture() const { return texture_; }
+    /// Default: premultiplied alpha. Used for all the sprites of the batch.
+    void setBlendFunc(BlendFunc blend) { blendFunc_ = blend; }
+    BlendFunc getBlendFunc() const { return blendFunc_; }
+
+    using Node::addChild;
+    /// `child` must be a sprite. A sprite (or a child of it) on another texture, or without one, is
+    /// not added: one log line.
+    void addChild(Node* child, int zOrder, int tag) override;
+    /// True when this batch node can draw `node` and everything under it: sprites of its texture.
+    /// Logs one line when it cannot; asserts when something under it is not a sprite at all.
+    bool canDraw(const Node* node) const;
+
+    /// Draws all its visible sprites with one drawQuads call; the children are not visited one by one.
+    void visit(Renderer& renderer) override;
+    void draw(Renderer& renderer) override;
+    /// Appends the quads of the visible sprites in drawing order, in this node's space: what draw()
+    /// hands the renderer.
+    void appendQuads(std::vector<Quad>& quads) const;
+
+private:
+    Texture2D* texture_ = nullptr;
+    BlendFunc blendFunc_ = BlendFunc::premultipliedAlpha();
+    std::vector<Quad> quads_;  // kept between frames so that drawing does not allocate
+};
+
+}  // namespace engine
