@@ -5,6 +5,7 @@
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/DeviceDispatchers.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/Scheduler.h"
@@ -150,6 +151,7 @@ void Director::reset() {
     touchDispatcher_->setDispatchEvents(true);
     accelerometerDispatcher_->removeAllDelegates();
     keypadDispatcher_->removeAllDelegates();
+    NotificationCenter::getInstance()->clear();
     frameRenderer_ = nullptr;
     view_ = nullptr;
     deltaTime_ = 0;

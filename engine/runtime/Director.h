@@ -85,8 +85,8 @@ public:
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
 
-    /// Leaves and releases the scenes, ends every schedule, action and input registration and
-    /// restores the defaults. For shutdown and between tests.
+    /// Leaves and releases the scenes, ends every schedule, action, observer and input
+    /// registration and restores the defaults. For shutdown and between tests.
     void reset();
 
     Director(const Director&) = delete;
