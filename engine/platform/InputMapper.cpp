@@ -1,0 +1,189 @@
+#include "engine/platform/InputMapper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/DeviceDispatchers.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDispatcher.h"
+
+namespace engine {
+namespace {
+
+// Touch ids double as source ids: the mouse, then each key, then each gamepad button.
+constexpr int kMouseSource = 0;
+constexpr int kKeySourceBase = 100;
+constexpr int kButtonSourceBase = 200;
+// Sticks rest a little off centre.
+constexpr float kStickDeadZone = 0.15f;
+// The sideways reading of a phone held level and tipped back towards the player by 30 degrees.
+constexpr double kRestingY = -0.5;
+
+int keySource(Key key) { return kKeySourceBase + static_cast<int>(key); }
+int buttonSource(GamepadButton button) { return kButtonSourceBase + static_cast<int>(button); }
+
+TouchDispatcher* touches() { return Director::getInstance()->getTouchDispatcher(); }
+
+}  // namespace
+
+InputMapper::~InputMapper() {
+    for (ActiveTouch& active : active_) active.touch->release();
+}
+
+void InputMapper::mapKeyToTouch(Key key, PointSource where) {
+    if (!where) {
+        unmapKey(key);
+        return;
+    }
+    keyTouches_[key] = std::move(where);
+}
+
+void InputMapper::unmapKey(Key key) { keyTouches_.erase(key); }
+
+Key InputMapper::keyForButton(GamepadButton button) {
+    switch (button) {
+        case GamepadButton::DpadRight:
+        case GamepadButton::South:
+        case GamepadButton::RightTrigger:
+            return Key::Right;
+        case GamepadButton::DpadLeft:
+        case GamepadButton::LeftTrigger:
+            return Key::Left;
+        case GamepadButton::DpadUp:
+        case GamepadButton::North:
+        case GamepadButton::RightShoulder:
+            return Key::Up;
+        case GamepadButton::DpadDown:
+        case GamepadButton::West:
+        case GamepadButton::LeftShoulder:
+            return Key::Down;
+        case GamepadButton::East:
+        case GamepadButton::Back:
+            return Key::Escape;
+        case GamepadButton::Start:
+            return Key::Menu;
+    }
+    return Key::Unknown;
+}
+
+void InputMapper::keyDown(Key key) {
+    if (key == Key::Escape || key == Key::Backspace) {
+        Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked();
+        return;
+    }
+    if (key == Key::Menu) {
+        Director::getInstance()->getKeypadDispatcher()->dispatchMenuClicked();
+        return;
+    }
+    auto it = keyTouches_.find(key);
+    if (it == keyTouches_.end() || find(keySource(key))) return;
+    begin(keySource(key), it->second());
+}
+
+void InputMapper::keyUp(Key key) { end(keySource(key), false); }
+
+void InputMapper::gamepadButton(GamepadButton button, bool down) {
+    const Key key = keyForButton(button);
+    if (!down) {
+        end(buttonSource(button), false);
+        return;
+    }
+    if (key == Key::Escape || key == Key::Menu) {
+        keyDown(key);
+        return;
+    }
+    auto it = keyTouches_.find(key);
+    if (it == keyTouches_.end() || find(buttonSource(button))) return;
+    begin(buttonSource(button), it->second());
+}
+
+void InputMapper::mouseDown(Vec2 location) {
+    // A second press without a release (a lost release event) ends the first touch.
+    end(kMouseSource, true);
+    begin(kMouseSource, location);
+}
+
+void InputMapper::mouseMoved(Vec2 location) {
+    ActiveTouch* active = find(kMouseSource);
+    if (!active || active->touch->getLocation() == location) return;
+    active->touch->moveTo(location);
+    Touch* touch = active->touch;
+    touch->retain();
+    touches()->touchesMoved({touch});
+    touch->release();
+}
+
+void InputMapper::mouseUp(Vec2 location) {
+    ActiveTouch* active = find(kMouseSource);
+    if (!active) return;
+    if (active->touch->getLocation() != location) active->touch->moveTo(location);
+    end(kMouseSource, false);
+}
+
+void InputMapper::gamepadStick(float x, float y) {
+    auto shaped = [](float v) {
+        if (!std::isfinite(v)) return 0.0f;
+        v = std::clamp(v, -1.0f, 1.0f);
+        const float magnitude = std::fabs(v);
+        if (magnitude < kStickDeadZone) return 0.0f;
+        return std::copysign((magnitude - kStickDeadZone) / (1 - kStickDeadZone), v);
+    };
+    stickX_ = shaped(x);
+    stickY_ = shaped(y);
+}
+
+void InputMapper::setGamepadConnected(bool connected) {
+    gamepadConnected_ = connected;
+    if (!connected) {
+        stickX_ = stickY_ = 0;
+        for (int b = 0; b <= static_cast<int>(GamepadButton::RightTrigger); ++b) {
+            end(buttonSource(static_cast<GamepadButton>(b)), true);
+        }
+    }
+}
+
+void InputMapper::deliverAccelerometer(double time) {
+    if (!gamepadConnected_) return;
+    // Stick right tips the phone's right edge down: a positive sideways reading, as far as gravity
+    // allows with the phone tipped back.
+    Acceleration sample;
+    sample.x = stickX_ * std::sqrt(1.0 - kRestingY * kRestingY);
+    sample.y = kRestingY;
+    sample.z = -std::sqrt(std::max(0.0, 1.0 - sample.x * sample.x - sample.y * sample.y));
+    sample.timestamp = time;
+    Director::getInstance()->getAccelerometerDispatcher()->dispatch(sample);
+}
+
+void InputMapper::cancelAll() {
+    while (!active_.empty()) end(active_.back().source, true);
+}
+
+InputMapper::ActiveTouch* InputMapper::find(int source) {
+    for (ActiveTouch& active : active_) {
+        if (active.source == source) return &active;
+    }
+    return nullptr;
+}
+
+void InputMapper::begin(int source, Vec2 location) {
+    auto* touch = new Touch();
+    touch->begin(source, location);
+    active_.push_back({source, touch});
+    touches()->touchesBegan({touch});
+}
+
+void InputMapper::end(int source, bool cancelled) {
+    auto it = std::find_if(active_.begin(), active_.end(), [source](const ActiveTouch& a) { return a.source == source; });
+    if (it == active_.end()) return;
+    Touch* touch = it->touch;
+    active_.erase(it);
+    if (cancelled) {
+        touches()->touchesCancelled({touch});
+    } else {
+        touches()->touchesEnded({touch});
+    }
+    touch->release();
+}
+
+}  // namespace engine

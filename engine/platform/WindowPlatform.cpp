@@ -1,0 +1,326 @@
+#include "engine/platform/WindowPlatform.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+namespace {
+
+// Trigger travel (of 32767) past which a trigger counts as pressed, and below which it is released.
+constexpr int kTriggerPress = 16000;
+constexpr int kTriggerRelease = 8000;
+
+Key keyFor(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        case SDLK_s: return Key::S;
+        case SDLK_w: return Key::W;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_MENU: return Key::Menu;
+        case SDLK_F11: return Key::F11;
+        default: return Key::Unknown;
+    }
+}
+
+bool buttonFor(Uint8 sdlButton, GamepadButton& button) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = GamepadButton::DpadLeft; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = GamepadButton::DpadRight; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: button = GamepadButton::DpadUp; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = GamepadButton::DpadDown; return true;
+        case SDL_CONTROLLER_BUTTON_A: button = GamepadButton::South; return true;
+        case SDL_CONTROLLER_BUTTON_B: button = GamepadButton::East; return true;
+        case SDL_CONTROLLER_BUTTON_X: button = GamepadButton::West; return true;
+        case SDL_CONTROLLER_BUTTON_Y: button = GamepadButton::North; return true;
+        case SDL_CONTROLLER_BUTTON_BACK: button = GamepadButton::Back; return true;
+        case SDL_CONTROLLER_BUTTON_START: button = GamepadButton::Start; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: button = GamepadButton::LeftShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: button = GamepadButton::RightShoulder; return true;
+        default: return false;
+    }
+}
+
+double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+}  // namespace
+
+WindowPlatform::~WindowPlatform() {
+    Director* director = Director::getInstance();
+    if (view_ && director->getOpenGLView() == view_.get()) director->setOpenGLView(nullptr);
+    if (renderer_ && context_) renderer_->releaseGL();
+    renderer_.reset();
+    closeGamepad();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool WindowPlatform::open(const PlatformOptions& options) {
+    options_ = options;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("WindowPlatform: no window can be opened (%s)", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        log("WindowPlatform: gamepads are unavailable (%s)", SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    const Size points = options.windowSizeInPoints;
+    const int width = std::max(1, static_cast<int>(std::lround(points.width)));
+    const int height = std::max(1, static_cast<int>(std::lround(points.height)));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
+    if (!window_) {
+        log("WindowPlatform: SDL_CreateWindow failed (%s)", SDL_GetError());
+        return false;
+    }
+    if (!createContext()) return false;
+
+    // A high-density display hands out more drawable pixels than window coordinates.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    const float density = static_cast<float>(drawableWidth) / static_cast<float>(width);
+    const float scale = options.contentScaleFactor > 0 ? options.contentScaleFactor : (density >= 1.5f ? 2.0f : 1.0f);
+    if (std::fabs(scale - density) > 0.01f) {
+        // The window keeps its size in points: at a forced scale it takes that many pixels per point.
+        SDL_SetWindowSize(window_, static_cast<int>(std::lround(width * scale / density)),
+                          static_cast<int>(std::lround(height * scale / density)));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    Director* director = Director::getInstance();
+    director->setContentScaleFactor(scale);
+    view_ = std::make_unique<GLView>(Size(1, 1));
+    updateFrameSize();
+    director->setOpenGLView(view_.get());
+
+    renderer_ = std::make_unique<GLRenderer>();
+    if (!renderer_->initGL()) {
+        log("WindowPlatform: the renderer cannot start in the window's GL context");
+        return false;
+    }
+    renderer_->attachToDirector();
+    if (options.fullscreen) setFullscreen(true);
+    for (int i = 0; i < SDL_NumJoysticks() && !gamepad_; ++i) openGamepad(i);
+    startTime_ = seconds();
+    return true;
+}
+
+bool WindowPlatform::createContext() {
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        log("WindowPlatform: no OpenGL ES 2.0 context (%s)", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_SetSwapInterval(options_.uncapped ? 0 : 1) != 0 && !options_.uncapped) {
+        log("WindowPlatform: no vsync here (%s); frames are paced by the frame interval alone", SDL_GetError());
+    }
+    return true;
+}
+
+bool WindowPlatform::restoreGL() {
+    if (!window_ || !renderer_) return true;
+    // Drop the context as a phone does in the background, so the desktop runs the same rebuild.
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    return createContext() && renderer_->onNewContext();
+}
+
+void WindowPlatform::updateFrameSize() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0 && h > 0 && view_) view_->setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+}
+
+Vec2 WindowPlatform::toPoints(int x, int y) const {
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    const Size pixels = view_->getFrameSize();
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float px = static_cast<float>(x) * pixels.width / static_cast<float>(std::max(1, windowWidth));
+    const float py = static_cast<float>(y) * pixels.height / static_cast<float>(std::max(1, windowHeight));
+    return {px / scale, (pixels.height - py) / scale};
+}
+
+void WindowPlatform::setFullscreen(bool fullscreen) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("WindowPlatform: full screen is unavailable (%s)", SDL_GetError());
+        return;
+    }
+    fullscreen_ = fullscreen;
+    updateFrameSize();
+}
+
+void WindowPlatform::openGamepad(int deviceIndex) {
+    if (gamepad_ || !SDL_IsGameController(deviceIndex)) return;
+    gamepad_ = SDL_GameControllerOpen(deviceIndex);
+    if (!gamepad_) return;
+    gamepadInstance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad_));
+    getInput().setGamepadConnected(true);
+}
+
+void WindowPlatform::closeGamepad() {
+    if (!gamepad_) return;
+    SDL_GameControllerClose(gamepad_);
+    gamepad_ = nullptr;
+    gamepadInstance_ = -1;
+    leftTriggerDown_ = rightTriggerDown_ = false;
+    getInput().setGamepadConnected(false);
+}
+
+void WindowPlatform::handleEvent(const SDL_Event& event) {
+    InputMapper& input = getInput();
+    switch (event.type) {
+        case SDL_QUIT:
+            quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) returnToForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (event.key.repeat) break;
+            const Key key = keyFor(event.key.keysym.sym);
+            if (key == Key::F11) {
+                setFullscreen(!fullscreen_);
+            } else if (key != Key::Unknown) {
+                input.keyDown(key);
+            }
+            break;
+        }
+        case SDL_KEYUP: {
+            const Key key = keyFor(event.key.keysym.sym);
+            if (key != Key::Unknown && key != Key::F11) input.keyUp(key);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) input.mouseDown(toPoints(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.state & SDL_BUTTON_LMASK) input.mouseMoved(toPoints(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) input.mouseUp(toPoints(event.button.x, event.button.y));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openGamepad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (event.cdevice.which == gamepadInstance_) closeGamepad();
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            GamepadButton button;
+            if (event.cbutton.which == gamepadInstance_ && buttonFor(event.cbutton.button, button)) {
+                input.gamepadButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (event.caxis.which != gamepadInstance_ || !gamepad_) break;
+            const int value = event.caxis.value;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                const float x = SDL_GameControllerGetAxis(gamepad_, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+                const float y = SDL_GameControllerGetAxis(gamepad_, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+                input.gamepadStick(x, y);
+            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                       event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                const bool left = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+                bool& down = left ? leftTriggerDown_ : rightTriggerDown_;
+                const GamepadButton button = left ? GamepadButton::LeftTrigger : GamepadButton::RightTrigger;
+                if (!down && value > kTriggerPress) {
+                    down = true;
+                    input.gamepadButton(button, true);
+                } else if (down && value < kTriggerRelease) {
+                    down = false;
+                    input.gamepadButton(button, false);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+unsigned WindowPlatform::run() {
+    if (!window_) return 0;
+    clearQuit();
+    Director* director = Director::getInstance();
+    unsigned frames = 0;
+    double last = seconds();
+    while (!quitRequested() && (options_.maxFrames == 0 || frames < options_.maxFrames)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        if (quitRequested()) break;
+        if (!director->isAnimating()) {
+            // Nothing to draw: sleep until something happens, and do not count the pause as frame time.
+            if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
+            last = seconds();
+            continue;
+        }
+        const double frameStart = seconds();
+        float dt = options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds : static_cast<float>(frameStart - last);
+        if (!(dt > 0)) dt = static_cast<float>(director->getAnimationInterval());
+        last = frameStart;
+        getInput().deliverAccelerometer(frameStart - startTime_);
+        director->drawScene(dt);
+        frameDone(++frames);
+        SDL_GL_SwapWindow(window_);
+        if (!options_.uncapped) {
+            // vsync paces frames at the display's rate; a longer frame interval waits out the rest.
+            const double remaining = director->getAnimationInterval() - (seconds() - frameStart);
+            if (remaining > 0.002) SDL_Delay(static_cast<Uint32>((remaining - 0.001) * 1000));
+        }
+    }
+    return frames;
+}
+
+bool WindowPlatform::saveScreenshot(const std::string& path) {
+    if (!window_ || !view_) return Platform::saveScreenshot(path);
+    const Size pixels = view_->getFrameSize();
+    return PixelBuffer::readFramebuffer(static_cast<int>(pixels.width), static_cast<int>(pixels.height)).writePng(path);
+}
+
+}  // namespace engine
