@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TouchDispatcher.h"
 
@@ -97,6 +98,21 @@ uint8_t TransitionFade::getOverlayOpacity() const {
     const float p = getProgress();
     const float alpha = p < 0.5f ? p * 2 : (1 - p) * 2;
     return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+}
+
+void TransitionFade::draw(Renderer& renderer) {
+    const uint8_t alpha = getOverlayOpacity();
+    if (alpha == 0) return;
+    const Size size = Director::getInstance()->getWinSize();
+    // Premultiplied, to blend like everything else with (ONE, ONE_MINUS_SRC_ALPHA).
+    const Color4B c(static_cast<uint8_t>(color_.r * alpha / 255), static_cast<uint8_t>(color_.g * alpha / 255),
+                    static_cast<uint8_t>(color_.b * alpha / 255), alpha);
+    Quad q;
+    q.bl = {0, 0, 0, c, 0, 0};
+    q.br = {size.width, 0, 0, c, 0, 0};
+    q.tl = {0, size.height, 0, c, 0, 0};
+    q.tr = {size.width, size.height, 0, c, 0, 0};
+    renderer.drawQuads(&q, 1, nullptr, BlendFunc::premultipliedAlpha());
 }
 
 }  // namespace engine

@@ -54,6 +54,8 @@ public:
     const Color3B& getFadeColor() const { return color_; }
     /// Opacity (0 to 255) of the colour drawn over the scene at this point of the fade.
     uint8_t getOverlayOpacity() const;
+    /// Draws the fade colour over the whole window, on top of the scene shown.
+    void draw(Renderer& renderer) override;
 
 protected:
     bool showsInScene() const override { return getProgress() >= 0.5f; }

@@ -8,6 +8,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/OffscreenSurface.h"
 #include "engine/runtime/GLView.h"
+#include "engine/runtime/TransitionScene.h"
 
 namespace {
 
@@ -184,6 +185,25 @@ TEST_F(RenderTest, ANewContextDrawsTheSamePicture) {
     for (size_t i = 0; i < after.rgba.size(); ++i) different += after.rgba[i] != before.rgba[i];
     EXPECT_EQ(different, 0u);
     EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 4u);
+}
+
+TEST_F(RenderTest, ACrossFadeDarkensTheWindowByItsOverlayOpacity) {
+    auto whiteScene = [] {
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(rendertest::QuadNode::create({kSceneWidth, kSceneHeight}, Color4B(), Color4B()));
+        return scene;
+    };
+    render(whiteScene());
+    auto* fade = engine::TransitionFade::create(1.0f, whiteScene());
+    director()->replaceScene(fade);
+    driver.runUntil([&] { return fade->getProgress() >= 0.25f; }, 120);
+    const uint8_t overlay = fade->getOverlayOpacity();
+    ASSERT_GT(overlay, 100);
+    ASSERT_LT(overlay, 200);
+    const auto expected = static_cast<uint8_t>(255 - overlay);
+    const PixelCheck checks[] = {{"window centre", 80, 60, {expected, expected, expected, 255}},
+                                 {"lower-left corner", 0, 0, {expected, expected, expected, 255}}};
+    expectPixels(surface_->readPixels(), checks, std::size(checks), 2);
 }
 
 TEST_F(RenderTest, GLErrorsAreLoggedInDebugBuilds) {

@@ -3,6 +3,8 @@
 #include "RenderTestNodes.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/LayerGradient.h"
+#include "engine/scene/Sprite.h"
 
 namespace rendertest {
 
@@ -16,10 +18,14 @@ engine::Texture2D* makeQuadrantTexture() {
 engine::Scene* makeKnownScene(engine::Texture2D* texture) {
     engine::Scene* scene = engine::Scene::create();
 
-    scene->addChild(QuadNode::create({kSceneWidth, kSceneHeight}, Color4B(200, 0, 0, 255), Color4B(0, 0, 200, 255)));
+    // The gradient starts at the top by default.
+    scene->addChild(engine::LayerGradient::create(Color4B(0, 0, 200, 255), Color4B(200, 0, 0, 255)));
 
-    QuadNode* sprite = QuadNode::create({40, 40}, Color4B(255, 255, 0, 255), Color4B(255, 255, 0, 255), texture);
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint({0, 0});
     sprite->setPosition(110, 5);
+    sprite->setScale(40 / sprite->getContentSize().width);
+    sprite->setColor({255, 255, 0});
     scene->addChild(sprite);
 
     engine::Node* world = engine::Node::create();
