@@ -1,0 +1,95 @@
+#include "data/TestFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/base/FileUtils.h"
+#include "game/data/CorvaneCrypto.h"
+
+extern char** environ;
+
+TestFiles::TestFiles() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wintrovale-data-XXXXXX").string();
+    if (!::mkdtemp(&pattern[0])) ADD_FAILURE() << "cannot make a temporary folder";
+    root_ = pattern + "/";
+    writable_ = root_ + "writable/";
+    resources_ = root_ + "resources/";
+    std::filesystem::create_directories(writable_);
+    std::filesystem::create_directories(resources_);
+    engine::FileUtils::getInstance()->setWritablePath(writable_);
+    engine::FileUtils::getInstance()->setSearchPaths({resources_});
+}
+
+TestFiles::~TestFiles() {
+    engine::FileUtils::getInstance()->setWritablePath("");
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+bool TestFiles::writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool TestFiles::readFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool TestFiles::exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> TestFiles::listFolder(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& scratchFolder) {
+    ProgramRun run;
+    const std::string outPath = scratchFolder + "program.out";
+    const std::string errPath = scratchFolder + "program.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << arguments[0];
+        return run;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    TestFiles::readFile(outPath, run.out);
+    TestFiles::readFile(errPath, run.err);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return run;
+}
+
+void useDefaultPreferencesKey() {
+    ASSERT_TRUE(CorvaneCrypto::loadKeyFromFile(WINTROVALE_ASSETS_DIR "/preferences.key"));
+}

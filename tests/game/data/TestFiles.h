@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+/// A fresh writable folder and resource folder per test, both under a temporary directory that is
+/// removed afterwards. The engine's writable path and search paths point at them while it lives.
+class TestFiles {
+public:
+    TestFiles();
+    ~TestFiles();
+    TestFiles(const TestFiles&) = delete;
+    TestFiles& operator=(const TestFiles&) = delete;
+
+    const std::string& root() const { return root_; }
+    /// Ends in '/'.
+    const std::string& writable() const { return writable_; }
+    /// Ends in '/'.
+    const std::string& resources() const { return resources_; }
+
+    static bool writeFile(const std::string& path, const std::string& bytes);
+    static bool readFile(const std::string& path, std::string& bytes);
+    static bool exists(const std::string& path);
+    /// The names in a folder, sorted ("." and ".." left out).
+    static std::vector<std::string> listFolder(const std::string& path);
+
+private:
+    std::string root_;
+    std::string writable_;
+    std::string resources_;
+};
+
+/// The result of a program run with a fixed argument list (no shell).
+struct ProgramRun {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs `arguments[0]` with `arguments`, standard output and error captured through files in
+/// `scratchFolder`.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& scratchFolder);
+
+/// The default scrambling key from the game's resources, set in CorvaneCrypto.
+void useDefaultPreferencesKey();
