@@ -10,6 +10,8 @@
 int runPlistCommand(const std::vector<std::string>& arguments);
 /// prefs FILE [--resources DIR] [--key FILE]: the entries of a preferences file as the game decodes them.
 int runPrefsCommand(const std::vector<std::string>& arguments);
+/// track FILE [--resources DIR]: the track the level builder makes of the level script FILE.
+int runTrackCommand(const std::vector<std::string>& arguments);
 
 /// `path` made absolute against the working directory, as the engine's file access wants it.
 std::string absolutePath(const std::string& path);

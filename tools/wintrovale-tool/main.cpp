@@ -22,6 +22,7 @@ struct SubCommand {
 const SubCommand kSubCommands[] = {
     {"plist", runPlistCommand, "plist FILE"},
     {"prefs", runPrefsCommand, "prefs FILE [--resources DIR] [--key FILE]"},
+    {"track", runTrackCommand, "track FILE [--resources DIR]"},
 };
 
 int usage() {
