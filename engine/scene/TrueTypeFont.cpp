@@ -32,7 +32,9 @@ std::map<std::string, std::unique_ptr<TrueTypeFont>>& faces() {
 
 FT_Face asFace(void* face) { return static_cast<FT_Face>(face); }
 
-constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+// Unhinted outlines keep advances proportional to the size, so a label measures the same in points at
+// every content scale factor.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 
 }  // namespace
 
@@ -88,7 +90,7 @@ float TrueTypeFont::measureLine(const std::u32string& line, float pixelSize) {
         const FT_UInt index = FT_Get_Char_Index(face, codePoint);
         if (previous && index && FT_HAS_KERNING(face)) {
             FT_Vector delta{0, 0};
-            if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) width += delta.x;
+            if (FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &delta) == 0) width += delta.x;
         }
         if (FT_Load_Glyph(face, index, kLoadFlags) == 0) width += face->glyph->advance.x;
         previous = index;
@@ -107,7 +109,7 @@ void TrueTypeFont::drawLine(const std::u32string& line, float pixelSize, float p
         const FT_UInt index = FT_Get_Char_Index(face, codePoint);
         if (previous && index && FT_HAS_KERNING(face)) {
             FT_Vector delta{0, 0};
-            if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) pen += delta.x;
+            if (FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &delta) == 0) pen += delta.x;
         }
         previous = index;
         if (FT_Load_Glyph(face, index, kLoadFlags) != 0) continue;
