@@ -136,7 +136,8 @@ bool WindowPlatform::createContext() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    if (SDL_GL_SetSwapInterval(options_.uncapped ? 0 : 1) != 0 && !options_.uncapped) {
+    if (SDL_GL_SetSwapInterval(options_.uncapped ? 0 : 1) != 0 && !options_.uncapped && !vsyncWarned_) {
+        vsyncWarned_ = true;
         log("WindowPlatform: no vsync here (%s); frames are paced by the frame interval alone", SDL_GetError());
     }
     return true;

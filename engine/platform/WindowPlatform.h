@@ -56,6 +56,7 @@ private:
     std::unique_ptr<GLView> view_;
     bool fullscreen_ = false;
     bool sdlStarted_ = false;
+    bool vsyncWarned_ = false;
     double startTime_ = 0;
 };
 
