@@ -45,7 +45,8 @@ public:
     /// forgets the file, so that adding it again reads it again.
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFramesFromTexture(const Texture2D* texture);
-    /// Removes the frames nothing else holds (no sprite shows them, no array keeps them).
+    /// Removes the frames nothing else holds (an array of animation frames, say). Sprites keep their
+    /// texture and rectangle, not their frame, so they go on showing a removed frame.
     void removeUnusedSpriteFrames();
     /// Removes every frame and forgets every file.
     void removeSpriteFrames();

@@ -1,0 +1,198 @@
+#include "engine/scene/SpriteBatchNode.h"
+
+#include <vector>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "scene/SpriteTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+class SpriteBatchNodeTest : public SpriteFixtureTest {
+protected:
+    void SetUp() override {
+        SpriteFixtureTest::SetUp();
+        ASSERT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"), 4u);
+        batch = SpriteBatchNode::create("sheet.png", 3);
+        ASSERT_NE(batch, nullptr);
+    }
+
+    static Sprite* frameSprite(const char* name) { return Sprite::createWithSpriteFrameName(name); }
+
+    SpriteBatchNode* batch = nullptr;
+};
+
+Vec2 at(const Vertex& vertex) { return {vertex.x, vertex.y}; }
+
+}  // namespace
+
+TEST_F(SpriteBatchNodeTest, DrawsAllSpritesInOneCallInBatchSpaceByZOrder) {
+    Sprite* front = frameSprite("a.png");  // 4 x 4
+    Sprite* back = frameSprite("b.png");   // 8 x 4
+    Sprite* middle = frameSprite("c.png");  // 16 x 4
+    front->setAnchorPoint({0, 0});
+    front->setPosition(100, 50);
+    back->setPosition(10, 20);  // anchor in the middle
+    back->setScale(2);
+    middle->setAnchorPoint({0, 0});
+    middle->setRotation(90);  // clockwise
+    batch->addChild(front, -200000);
+    batch->addChild(back, -600000);
+    batch->addChild(middle, -400000);
+    batch->setPosition(500, 500);  // the batch node's own transform is the renderer's
+
+    RecordingRenderer renderer;
+    batch->visit(renderer);
+    ASSERT_EQ(renderer.calls.size(), 1u);
+    ASSERT_EQ(renderer.begun.size(), 1u);  // the sprites are not visited one by one
+    EXPECT_EQ(renderer.begun[0], batch);
+    const RecordingRenderer::DrawCall& call = renderer.calls[0];
+    EXPECT_EQ(call.texture, batch->getTexture());
+    ASSERT_EQ(call.quads.size(), 3u);
+
+    // Back first: 8 x 4 scaled twice about its centre at (10, 20).
+    EXPECT_EQ(at(call.quads[0].bl), Vec2(2, 16));
+    EXPECT_EQ(at(call.quads[0].tr), Vec2(18, 24));
+    // Middle: turned a quarter clockwise about its lower-left corner, so its top edge points right.
+    EXPECT_NEAR(call.quads[1].tl.x, 4, 1e-4);
+    EXPECT_NEAR(call.quads[1].tl.y, 0, 1e-4);
+    EXPECT_NEAR(call.quads[1].br.x, 0, 1e-4);
+    EXPECT_NEAR(call.quads[1].br.y, -16, 1e-4);
+    // Front last.
+    EXPECT_EQ(at(call.quads[2].bl), Vec2(100, 50));
+    EXPECT_EQ(at(call.quads[2].tr), Vec2(104, 54));
+    // The coordinates are each sprite's own.
+    EXPECT_EQ(call.quads[2].tr.u, 0.25f);
+}
+
+TEST_F(SpriteBatchNodeTest, RefusesSpritesOfAnotherTexture) {
+    Sprite* foreign = Sprite::create("other.png");
+    ASSERT_NE(foreign, nullptr);
+    {
+        LogCapture capture;
+        batch->addChild(foreign);
+        EXPECT_EQ(capture.lineCount(), 1);
+        EXPECT_TRUE(capture.contains("SpriteBatchNode"));
+    }
+    EXPECT_EQ(batch->getChildrenCount(), 0u);
+    EXPECT_EQ(foreign->getParent(), nullptr);
+
+    // Nor under a sprite of the batch, nor hidden in a subtree added at once.
+    Sprite* body = frameSprite("b.png");
+    batch->addChild(body);
+    {
+        LogCapture capture;
+        body->addChild(Sprite::create("other.png"));
+        EXPECT_EQ(capture.lineCount(), 1);
+    }
+    EXPECT_EQ(body->getChildrenCount(), 0u);
+    Sprite* carrier = frameSprite("a.png");
+    carrier->addChild(Sprite::create("other.png"));
+    {
+        LogCapture capture;
+        batch->addChild(carrier);
+        EXPECT_EQ(capture.lineCount(), 1);
+    }
+    EXPECT_EQ(carrier->getParent(), nullptr);
+
+    // A batched sprite keeps the batch's texture.
+    Texture2D* other = TextureCache::getInstance()->addImage("other.png");
+    {
+        LogCapture capture;
+        body->setDisplayFrame(SpriteFrame::createWithTexture(other, Rect(0, 0, 2, 2)));
+        body->setTexture(other);
+        EXPECT_EQ(capture.lineCount(), 2);
+    }
+    EXPECT_EQ(body->getTexture(), batch->getTexture());
+    EXPECT_EQ(body->getContentSize(), Size(8, 4));
+    EXPECT_EQ(body->getBatchNode(), batch);
+}
+
+TEST_F(SpriteBatchNodeTest, ChildrenOfBatchedSpritesAreDrawnInTheirParentsSpace) {
+    Sprite* body = frameSprite("b.png");
+    body->setAnchorPoint({0, 0});
+    body->setPosition(100, 0);
+    body->setScale(3);
+    Sprite* rider = frameSprite("a.png");
+    rider->setAnchorPoint({0, 0});
+    rider->setPosition(2, 1);
+    rider->setVertexZ(5);
+    Sprite* shadow = frameSprite("c.png");
+    body->setVertexZ(-10);
+    batch->addChild(body);
+    body->addChild(rider, 1);
+    body->addChild(shadow, -1);
+    EXPECT_EQ(rider->getBatchNode(), batch);
+
+    std::vector<Quad> quads;
+    batch->appendQuads(quads);
+    ASSERT_EQ(quads.size(), 3u);
+    // Below the parent (negative z-order), then the parent, then above it.
+    EXPECT_EQ(quads[0].tl.u, 0);   // c.png starts at the left edge
+    EXPECT_EQ(quads[1].tl.u, 0.25f);  // b.png
+    EXPECT_EQ(at(quads[2].bl), Vec2(106, 3));
+    EXPECT_EQ(at(quads[2].tr), Vec2(118, 15));
+    // Depths are each sprite's own.
+    EXPECT_EQ(quads[1].bl.z, -10);
+    EXPECT_EQ(quads[2].bl.z, 5);
+}
+
+TEST_F(SpriteBatchNodeTest, HiddenSpritesAndTheirChildrenAreLeftOut) {
+    Sprite* shown = frameSprite("a.png");
+    Sprite* hidden = frameSprite("b.png");
+    hidden->addChild(frameSprite("c.png"));
+    batch->addChild(shown);
+    batch->addChild(hidden);
+    hidden->setVisible(false);
+
+    RecordingRenderer renderer;
+    batch->visit(renderer);
+    ASSERT_EQ(renderer.calls.size(), 1u);
+    EXPECT_EQ(renderer.calls[0].quads.size(), 1u);
+
+    shown->setVisible(false);
+    RecordingRenderer empty;
+    batch->visit(empty);
+    EXPECT_TRUE(empty.calls.empty());
+}
+
+TEST_F(SpriteBatchNodeTest, MirroredPairLaysOutEdgeToEdge) {
+    // How the race's background lays out one layer: a sprite and its mirror image beside it.
+    Sprite* main = frameSprite("b.png");
+    Sprite* mirror = frameSprite("b.png");
+    main->setAnchorPoint({0, 0});
+    main->setScaleX(10);
+    mirror->setFlipX(true);
+    mirror->setAnchorPoint({0, 0});
+    mirror->setScaleX(10);
+    mirror->setPosition(main->getContentSize().width * main->getScaleX() - 1, 0);
+    batch->addChild(main, -200000);
+    batch->addChild(mirror, -200000);
+    mirror->setColor({100, 150, 200});
+
+    std::vector<Quad> quads;
+    batch->appendQuads(quads);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].br.x, 80);
+    EXPECT_EQ(quads[1].bl.x, 79);
+    EXPECT_EQ(quads[1].br.x, 159);
+    // The mirror's left edge shows the image's right edge, as the main sprite's right edge does.
+    EXPECT_EQ(quads[1].bl.u, quads[0].br.u);
+    EXPECT_EQ(quads[1].br.u, quads[0].bl.u);
+    EXPECT_EQ(quads[1].bl.color, Color4B(100, 150, 200, 255));
+    EXPECT_EQ(quads[0].bl.color, Color4B(255, 255, 255, 255));
+}
+
+TEST_F(SpriteBatchNodeTest, MissingTextureGivesNoBatchNode) {
+    LogCapture capture;
+    EXPECT_EQ(SpriteBatchNode::create("no_such_sheet.png"), nullptr);
+    EXPECT_EQ(capture.lineCount(), 1);
+    EXPECT_EQ(SpriteBatchNode::createWithTexture(nullptr), nullptr);
+}
