@@ -44,6 +44,9 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::initGL() {
     ShaderCache* shaders = ShaderCache::getInstance();
+    // Programs linked before belong to a context that may be gone (the cache outlives renderers
+    // and contexts): link them all again here.
+    shaders->reloadAfterNewContext();
     if (!shaders->loadDefaultPrograms()) {
         log("GLRenderer: the built-in shader programs are unusable; nothing will be drawn");
     }
@@ -84,18 +87,13 @@ bool GLRenderer::onNewContext() {
     indexBuffer_ = 0;
     batch_.clear();
     GLStateCache::getInstance().invalidate();
-    ShaderCache::getInstance()->reloadAfterNewContext();
     return initGL();
 }
 
 void GLRenderer::releaseGL() {
-    for (const auto& entry : textures_) {
-        // Only names whose texture still carries them; the others were dropped with their texture.
-        if (entry.second.owner && entry.second.owner->getName() == entry.first) {
-            GLStateCache::getInstance().deleteTexture(entry.first);
-            const_cast<Texture2D*>(entry.second.owner)->setName(0);
-        }
-    }
+    // The owners may be gone already, so only the names are touched; a texture that lives on finds
+    // its name unknown on its next use and uploads again.
+    for (const auto& entry : textures_) GLStateCache::getInstance().deleteTexture(entry.first);
     textures_.clear();
     if (vertexBuffer_ || indexBuffer_) {
         const GLuint buffers[2] = {vertexBuffer_, indexBuffer_};

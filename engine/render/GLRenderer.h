@@ -27,7 +27,8 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    /// Creates the programs and buffers in the current context; false, with a log line, if it cannot.
+    /// Creates the programs and buffers in the current context, which is taken to be new to the
+    /// shader cache (its programs are linked again); false, with a log line, if it cannot.
     bool initGL();
     /// The previous context is gone and a new one is current: forgets every GL name (textures upload
     /// again on their next use) and creates programs and buffers anew.

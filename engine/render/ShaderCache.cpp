@@ -97,7 +97,7 @@ bool ShaderCache::loadDefaultPrograms() {
     for (const Builtin& b : builtins) {
         GLProgram* existing = programForKey(b.key);
         if (existing) {
-            all = existing->link() && all;
+            all = (existing->isLinked() || existing->link()) && all;
             continue;
         }
         GLProgram* program = GLProgram::createWithSources(b.vertex, b.fragment, b.key);

@@ -21,7 +21,7 @@ class ShaderCache {
 public:
     static ShaderCache* getInstance();
 
-    /// Compiles the built-in programs (again); false if one of them fails (logged).
+    /// Compiles the built-in programs that are missing or not linked; false if one fails (logged).
     bool loadDefaultPrograms();
     /// Retains `program` under `key`, replacing what was there.
     void addProgram(GLProgram* program, const std::string& key);
