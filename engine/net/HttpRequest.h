@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class HttpClient;
+class HttpResponse;
+
+/// A member function that receives a finished request's response on the main thread.
+using SEL_HttpResponse = void (Ref::*)(HttpClient* client, HttpResponse* response);
+
+/// What to fetch and whom to tell. Once sent, the client holds a reference until the response
+/// has been delivered, so the sender may release its own at once.
+class HttpRequest : public Ref {
+public:
+    enum class Type { GET, POST };
+
+    HttpRequest() = default;
+    ~HttpRequest() override;
+    /// Autoreleased.
+    static HttpRequest* create();
+    bool init() { return true; }
+
+    void setRequestType(Type type) { type_ = type; }
+    Type getRequestType() const { return type_; }
+    /// Only http and https addresses are fetched; any other fails without a connection.
+    void setUrl(const std::string& url) { url_ = url; }
+    const std::string& getUrl() const { return url_; }
+    /// The body of a POST.
+    void setRequestData(const std::string& data) { data_ = data; }
+    const std::string& getRequestData() const { return data_; }
+    /// A name for log lines and for the receiver to tell requests apart.
+    void setTag(const std::string& tag) { tag_ = tag; }
+    const std::string& getTag() const { return tag_; }
+
+    /// `(target->*selector)(client, response)`; `target` is retained until the request is destroyed.
+    void setResponseCallback(Ref* target, SEL_HttpResponse selector);
+    /// A function instead of a member (replaces any target).
+    void setResponseCallback(std::function<void(HttpClient*, HttpResponse*)> callback);
+
+    /// Calls whichever callback is set; nothing when none is.
+    void deliver(HttpClient* client, HttpResponse* response);
+
+private:
+    Type type_ = Type::GET;
+    std::string url_;
+    std::string data_;
+    std::string tag_;
+    Ref* target_ = nullptr;
+    SEL_HttpResponse selector_ = nullptr;
+    std::function<void(HttpClient*, HttpResponse*)> callback_;
+};
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+#include "host/desktop/DesktopGameServices.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "host/bridge/HostClasses.h"
+#include "host/bridge/NativeHostBackend.h"
+
+namespace host {
+namespace {
+
+constexpr const char kFileHeader[] = "wintrovale game services 1";
+constexpr size_t kMaxIdLength = 64;
+
+struct MethodName {
+    const char* name;
+    const char* signature;
+};
+constexpr MethodName kMethods[] = {
+    {"signInUser", "()V"},
+    {"signOutUser", "()V"},
+    {"isUserSignedIn", "()Z"},
+    {"getUserName", "()Ljava/lang/String;"},
+    {"postScore", "(Ljava/lang/String;J)V"},
+    {"postAchievement", "(Ljava/lang/String;Ljava/lang/String;)V"},
+    {"showLeaderboards", "()V"},
+    {"showAchievements", "()V"},
+};
+
+// A decimal score without sign or extra characters; false for anything else.
+bool parseScore(const std::string& text, int64_t& score) {
+    if (text.empty() || text.size() > 19) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    score = value;
+    return true;
+}
+
+}  // namespace
+
+DesktopGameServices::DesktopGameServices(std::string filePath) : filePath_(std::move(filePath)) {}
+
+void DesktopGameServices::registerMethods(NativeHostBackend& backend) {
+    const std::string cls = kGameActivityClass;
+    backend.registerMethod(cls, "signInUser", "()V", [this](const HostArgs&) {
+        signIn();
+        return HostValue();
+    });
+    backend.registerMethod(cls, "signOutUser", "()V", [this](const HostArgs&) {
+        signOut();
+        return HostValue();
+    });
+    backend.registerMethod(cls, "isUserSignedIn", "()Z",
+                           [this](const HostArgs&) { return HostValue::ofBool(isSignedIn()); });
+    backend.registerMethod(cls, "getUserName", "()Ljava/lang/String;",
+                           [this](const HostArgs&) { return HostValue::ofString(getUserName()); });
+    backend.registerMethod(cls, "postScore", "(Ljava/lang/String;J)V", [this](const HostArgs& args) {
+        postScore(args[0].asString(), args[1].asLong());
+        return HostValue();
+    });
+    backend.registerMethod(cls, "postAchievement", "(Ljava/lang/String;Ljava/lang/String;)V",
+                           [this](const HostArgs& args) {
+                               postAchievement(args[0].asString(), args[1].asString());
+                               return HostValue();
+                           });
+    backend.registerMethod(cls, "showLeaderboards", "()V", [this](const HostArgs&) {
+        showLeaderboards();
+        return HostValue();
+    });
+    backend.registerMethod(cls, "showAchievements", "()V", [this](const HostArgs&) {
+        showAchievements();
+        return HostValue();
+    });
+}
+
+void DesktopGameServices::unregisterMethods(NativeHostBackend& backend) {
+    for (const MethodName& method : kMethods) backend.unregisterMethod(kGameActivityClass, method.name, method.signature);
+}
+
+std::string DesktopGameServices::getUserName() const {
+    return signedIn_ ? operatingSystemUserName() : std::string();
+}
+
+void DesktopGameServices::postScore(const std::string& leaderboardId, int64_t score) {
+    if (!isValidId(leaderboardId) || score < 0) {
+        engine::logLine("game services: score refused (bad leaderboard id or negative score)");
+        return;
+    }
+    load();
+    auto best = bestScores_.find(leaderboardId);
+    if (best != bestScores_.end()) {
+        if (score >= best->second) return;
+        best->second = score;
+    } else {
+        if (bestScores_.size() + achievements_.size() >= kMaxRecords) {
+            engine::logLine("game services: too many records; score not kept");
+            return;
+        }
+        bestScores_.emplace(leaderboardId, score);
+    }
+    save();
+}
+
+void DesktopGameServices::postAchievement(const std::string& achievementId, const std::string&) {
+    if (!isValidId(achievementId)) {
+        engine::logLine("game services: achievement refused (bad id)");
+        return;
+    }
+    load();
+    if (achievements_.count(achievementId)) return;
+    if (bestScores_.size() + achievements_.size() >= kMaxRecords) {
+        engine::logLine("game services: too many records; achievement not kept");
+        return;
+    }
+    achievements_.insert(achievementId);
+    save();
+}
+
+void DesktopGameServices::showLeaderboards() {
+    load();
+    std::ostringstream line;
+    line << "game services: leaderboards of " << operatingSystemUserName() << ":";
+    if (bestScores_.empty()) line << " no scores yet";
+    for (const auto& entry : bestScores_) line << ' ' << entry.first << '=' << entry.second << "ms";
+    engine::logLine(line.str());
+}
+
+void DesktopGameServices::showAchievements() {
+    load();
+    std::ostringstream line;
+    line << "game services: achievements of " << operatingSystemUserName() << ":";
+    if (achievements_.empty()) line << " none yet";
+    for (const std::string& id : achievements_) line << ' ' << id;
+    engine::logLine(line.str());
+}
+
+std::optional<int64_t> DesktopGameServices::getBestScore(const std::string& leaderboardId) {
+    load();
+    auto best = bestScores_.find(leaderboardId);
+    if (best == bestScores_.end()) return std::nullopt;
+    return best->second;
+}
+
+bool DesktopGameServices::isAchievementUnlocked(const std::string& achievementId) {
+    load();
+    return achievements_.count(achievementId) != 0;
+}
+
+std::string DesktopGameServices::getFilePath() {
+    if (filePath_.empty()) filePath_ = engine::FileUtils::getInstance()->getWritablePath() + kFileName;
+    return filePath_;
+}
+
+std::string DesktopGameServices::operatingSystemUserName() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        found->pw_name[0]) {
+        return found->pw_name;
+    }
+    return "Player";
+}
+
+bool DesktopGameServices::isValidId(const std::string& id) {
+    if (id.empty() || id.size() > kMaxIdLength) return false;
+    for (char c : id) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void DesktopGameServices::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    const std::string path = getFilePath();
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
+    std::string bytes;
+    if (!engine::FileUtils::getInstance()->getFileData(path, bytes, kMaxFileBytes)) {
+        engine::logLine("game services: records unreadable; starting empty");
+        return;
+    }
+    std::istringstream lines(bytes);
+    std::string line;
+    if (!std::getline(lines, line) || line != kFileHeader) {
+        engine::logLine("game services: records file not recognised; starting empty");
+        return;
+    }
+    size_t skipped = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        std::istringstream fields(line);
+        std::string kind, id, value, extra;
+        fields >> kind >> id >> value >> extra;
+        int64_t score = 0;
+        const bool full = bestScores_.size() + achievements_.size() >= kMaxRecords;
+        if (!full && kind == "score" && isValidId(id) && parseScore(value, score) && extra.empty()) {
+            auto best = bestScores_.find(id);
+            if (best == bestScores_.end() || score < best->second) bestScores_[id] = score;
+        } else if (!full && kind == "achievement" && isValidId(id) && value.empty()) {
+            achievements_.insert(id);
+        } else {
+            ++skipped;
+        }
+    }
+    if (skipped) engine::log("game services: %zu unreadable record lines ignored", skipped);
+}
+
+void DesktopGameServices::save() {
+    std::string bytes = std::string(kFileHeader) + "\n";
+    for (const auto& entry : bestScores_) bytes += "score " + entry.first + " " + std::to_string(entry.second) + "\n";
+    for (const std::string& id : achievements_) bytes += "achievement " + id + "\n";
+    const std::string path = getFilePath();
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) engine::FileUtils::createDirectories(path.substr(0, slash));
+    if (!engine::FileUtils::writeFileAtomically(path, bytes)) engine::logLine("game services: records not saved");
+}
+
+}  // namespace host

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace host {
+
+class NativeHostBackend;
+
+/// The desktop's game services: a local profile signed in as the operating-system user, with each
+/// leaderboard's best score (the lowest: scores are race times in milliseconds) and the unlocked
+/// achievements kept in a file in the writable directory, replaced atomically on every change.
+class DesktopGameServices {
+public:
+    /// `filePath` empty: "gameServices.txt" in the engine's writable directory, resolved on first
+    /// use (so a --data-dir given before then counts).
+    explicit DesktopGameServices(std::string filePath = std::string());
+
+    /// Registers signInUser, signOutUser, isUserSignedIn, getUserName, postScore, postAchievement,
+    /// showLeaderboards and showAchievements of GameActivity, calling this object, which must
+    /// outlive the registration.
+    void registerMethods(NativeHostBackend& backend);
+    static void unregisterMethods(NativeHostBackend& backend);
+
+    void signIn() { signedIn_ = true; }
+    void signOut() { signedIn_ = false; }
+    bool isSignedIn() const { return signedIn_; }
+    /// The operating-system user's name while signed in; empty when signed out.
+    std::string getUserName() const;
+    /// Keeps `score` when it beats (is below) the leaderboard's best. Negative scores and ids that
+    /// are not 1 to 64 letters, digits, '_' or '-' are refused with a log line.
+    void postScore(const std::string& leaderboardId, int64_t score);
+    /// Unlocks the achievement (once; the text is not kept).
+    void postAchievement(const std::string& achievementId, const std::string& text);
+    /// With no service screen on the desktop, one log line lists the best scores.
+    void showLeaderboards();
+    /// One log line lists the unlocked achievements.
+    void showAchievements();
+
+    std::optional<int64_t> getBestScore(const std::string& leaderboardId);
+    bool isAchievementUnlocked(const std::string& achievementId);
+    /// Where the records are kept.
+    std::string getFilePath();
+
+    /// The login name of the user running the game ("Player" if the system has none).
+    static std::string operatingSystemUserName();
+    static bool isValidId(const std::string& id);
+
+    static constexpr const char* kFileName = "gameServices.txt";
+    /// A longer file is not read (the records stay empty and the file is left alone until a change).
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+    /// Records past this many are not kept.
+    static constexpr size_t kMaxRecords = 4096;
+
+private:
+    void load();
+    void save();
+
+    std::string filePath_;
+    bool loaded_ = false;
+    bool signedIn_ = true;
+    std::map<std::string, int64_t> bestScores_;
+    std::set<std::string> achievements_;
+};
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#include "host/desktop/DesktopUrlOpener.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/net/HttpUrl.h"
+#include "host/bridge/HostClasses.h"
+#include "host/bridge/NativeHostBackend.h"
+
+extern char** environ;
+
+namespace host {
+
+DesktopUrlOpener::DesktopUrlOpener(std::string program) : program_(std::move(program)) {}
+
+void DesktopUrlOpener::registerMethods(NativeHostBackend& backend) {
+    backend.registerMethod(kGameActivityClass, "openURL", "(Ljava/lang/String;)V", [this](const HostArgs& args) {
+        openURL(args[0].asString());
+        return HostValue();
+    });
+}
+
+void DesktopUrlOpener::unregisterMethods(NativeHostBackend& backend) {
+    backend.unregisterMethod(kGameActivityClass, "openURL", "(Ljava/lang/String;)V");
+}
+
+bool DesktopUrlOpener::openURL(const std::string& url) {
+    if (!engine::HttpUrl::isWebAddress(url)) {
+        engine::logLine("url opener: not an http or https address; not opened");
+        return false;
+    }
+    std::string program = program_;
+    std::string address = url;
+    char* argv[] = {program.data(), address.data(), nullptr};
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        engine::log("url opener: cannot start %s: %s", program.c_str(), std::strerror(error));
+        return false;
+    }
+    // The opener may take a while (it starts a browser); reap it without holding up the game.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EngineTest.h"
+#include "LocalHttpServer.h"
+#include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResponse;
+
+namespace {
+
+struct Delivered {
+    bool arrived = false;
+    bool succeed = false;
+    long code = -1;
+    std::string body;
+    std::string error;
+    std::string tag;
+    std::thread::id thread;
+    unsigned frame = 0;
+};
+
+// Receives responses through a member function, as the game's manager does.
+class Receiver : public engine::Ref {
+public:
+    Receiver() = default;
+    void onResponse(HttpClient*, HttpResponse* response) {
+        Delivered d;
+        d.arrived = true;
+        d.succeed = response->isSucceed();
+        d.code = response->getResponseCode();
+        d.body.assign(response->getResponseData()->begin(), response->getResponseData()->end());
+        d.error = response->getErrorBuffer();
+        d.tag = response->getHttpRequest()->getTag();
+        d.thread = std::this_thread::get_id();
+        d.frame = engine::Director::getInstance()->getTotalFrames();
+        received.push_back(d);
+    }
+    std::vector<Delivered> received;
+};
+
+class HttpClientTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(server.isListening());
+        client()->setTimeoutForRead(10);
+        client()->setMaxResponseBytes(1u << 20);
+    }
+    void TearDown() override {
+        HttpClient::destroyInstance();
+        EngineTest::TearDown();
+    }
+    static HttpClient* client() { return HttpClient::getInstance(); }
+
+    // Sends a GET whose response goes to `receiver`; the request's only owner is then the client.
+    void get(const std::string& url, Receiver* receiver, const std::string& tag = "test") {
+        auto* request = new HttpRequest();
+        request->setUrl(url);
+        request->setTag(tag);
+        request->setResponseCallback(receiver, static_cast<engine::SEL_HttpResponse>(&Receiver::onResponse));
+        client()->send(request);
+        request->release();
+    }
+
+    // Runs frames (with a short real pause each, the worker is real) until `count` responses have
+    // arrived or `seconds` have passed.
+    void pumpUntil(const Receiver& receiver, size_t count, double seconds = 15) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (receiver.received.size() < count && std::chrono::steady_clock::now() < deadline) {
+            driver.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    LocalHttpServer server;
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, DeliversTheBodyOnTheMainThreadInALaterFrame) {
+    server.respondWith(200, "WintrovaleGooglePlay,interAd,VUNGLE\n");
+    Receiver receiver;
+    const unsigned sentInFrame = director()->getTotalFrames();
+    get(server.url("/qv3trail0000"), &receiver, "Server Config Load");
+    EXPECT_TRUE(receiver.received.empty());  // never from inside send
+    pumpUntil(receiver, 1);
+    ASSERT_EQ(receiver.received.size(), 1u);
+    const Delivered& d = receiver.received[0];
+    EXPECT_TRUE(d.succeed);
+    EXPECT_EQ(d.code, 200);
+    EXPECT_EQ(d.body, "WintrovaleGooglePlay,interAd,VUNGLE\n");
+    EXPECT_EQ(d.tag, "Server Config Load");
+    EXPECT_EQ(d.thread, std::this_thread::get_id());
+    EXPECT_GE(d.frame, sentInFrame);
+    EXPECT_EQ(server.requestPaths(), std::vector<std::string>{"/qv3trail0000"});
+    EXPECT_EQ(client()->getOutstandingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, HoldsTheTargetUntilTheResponseIsDeliveredThenLetsGo) {
+    server.respondWith(200, "x");
+    auto* receiver = new Receiver();
+    get(server.url("/a"), receiver);
+    EXPECT_EQ(receiver->getReferenceCount(), 2u);
+    pumpUntil(*receiver, 1);
+    EXPECT_EQ(receiver->received.size(), 1u);
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+    receiver->release();
+}
+
+TEST_F(HttpClientTest, ResponsesArriveInTheOrderSent) {
+    server.respondWith(200, "same");
+    Receiver receiver;
+    for (const char* tag : {"one", "two", "three"}) get(server.url(std::string("/") + tag), &receiver, tag);
+    pumpUntil(receiver, 3);
+    ASSERT_EQ(receiver.received.size(), 3u);
+    EXPECT_EQ(receiver.received[0].tag, "one");
+    EXPECT_EQ(receiver.received[1].tag, "two");
+    EXPECT_EQ(receiver.received[2].tag, "three");
+    EXPECT_EQ(server.requestPaths(), (std::vector<std::string>{"/one", "/two", "/three"}));
+}
+
+TEST_F(HttpClientTest, FailuresAreReportedAsFailedResponsesWithALogLine) {
+    struct Row {
+        const char* name;
+        int status;
+        std::string body;
+        LocalHttpServer::Mode mode;
+        long code;
+    };
+    const Row rows[] = {
+        {"not found", 404, "<html>gone</html>", LocalHttpServer::Mode::Answer, 404},
+        {"server error", 500, "", LocalHttpServer::Mode::Answer, 500},
+        {"closed before answering", 200, "", LocalHttpServer::Mode::CloseWithoutAnswer, 0},
+        {"closed in the middle of the body", 200, std::string(1000, 'a'), LocalHttpServer::Mode::CloseMidBody, 200},
+        {"body over the limit", 200, std::string(1u << 20, 'g') + "!", LocalHttpServer::Mode::Answer, 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.respondWith(row.status, row.body, row.mode);
+        Receiver receiver;
+        engine::LogCapture capture;
+        get(server.url("/qv3trail0000"), &receiver, "Server Config Load");
+        pumpUntil(receiver, 1);
+        ASSERT_EQ(receiver.received.size(), 1u);
+        EXPECT_FALSE(receiver.received[0].succeed);
+        EXPECT_EQ(receiver.received[0].code, row.code);
+        EXPECT_FALSE(receiver.received[0].error.empty());
+        EXPECT_LE(receiver.received[0].body.size(), client()->getMaxResponseBytes());
+        EXPECT_EQ(capture.lineCount(), 1);
+        EXPECT_TRUE(capture.contains("Server Config Load"));
+    }
+}
+
+TEST_F(HttpClientTest, ABodyAtTheLimitIsWhole) {
+    client()->setMaxResponseBytes(4096);
+    server.respondWith(200, std::string(4096, 'k'));
+    Receiver receiver;
+    get(server.url("/"), &receiver);
+    pumpUntil(receiver, 1);
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_TRUE(receiver.received[0].succeed);
+    EXPECT_EQ(receiver.received[0].body.size(), 4096u);
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAnswersTimesOut) {
+    client()->setTimeoutForRead(1);
+    server.respondWith(200, "", LocalHttpServer::Mode::NeverAnswer);
+    Receiver receiver;
+    const auto start = std::chrono::steady_clock::now();
+    get(server.url("/qv3trail0000"), &receiver);
+    pumpUntil(receiver, 1);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_FALSE(receiver.received[0].succeed);
+    EXPECT_LT(waited, 10.0);
+}
+
+TEST_F(HttpClientTest, AddressesThatAreNotWebAddressesFailWithoutAConnection) {
+    Receiver receiver;
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "", "http://"}) get(url, &receiver);
+    pumpUntil(receiver, 4);
+    ASSERT_EQ(receiver.received.size(), 4u);
+    for (const Delivered& d : receiver.received) {
+        EXPECT_FALSE(d.succeed);
+        EXPECT_EQ(d.code, 0);
+    }
+    EXPECT_TRUE(server.requestPaths().empty());
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToWebAddresses) {
+    LocalHttpServer target;
+    target.respondWith(200, "moved here");
+    server.respondWith(302, "", LocalHttpServer::Mode::Answer, "Location: " + target.url("/new") + "\r\n");
+    Receiver receiver;
+    get(server.url("/old"), &receiver);
+    pumpUntil(receiver, 1);
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_TRUE(receiver.received[0].succeed);
+    EXPECT_EQ(receiver.received[0].body, "moved here");
+    EXPECT_EQ(target.requestPaths(), std::vector<std::string>{"/new"});
+
+    server.respondWith(302, "", LocalHttpServer::Mode::Answer, "Location: file:///etc/passwd\r\n");
+    get(server.url("/old"), &receiver);
+    pumpUntil(receiver, 2);
+    ASSERT_EQ(receiver.received.size(), 2u);
+    EXPECT_FALSE(receiver.received[1].succeed);
+    EXPECT_TRUE(receiver.received[1].body.empty());
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientAbortsATransferInFlightAndDeliversNothing) {
+    client()->setTimeoutForRead(60);
+    client()->setTimeoutForConnect(240);
+    EXPECT_EQ(client()->getTimeoutForConnect(), 240);
+    server.respondWith(200, "", LocalHttpServer::Mode::NeverAnswer);
+    auto* receiver = new Receiver();
+    get(server.url("/slow"), receiver);
+    // Wait until the server has the request, so the transfer is really in flight.
+    for (int i = 0; i < 500 && server.requestPaths().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    HttpClient::destroyInstance();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    driver.advance(3);
+    EXPECT_TRUE(receiver->received.empty());
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+    receiver->release();
+}

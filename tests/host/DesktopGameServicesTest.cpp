@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TempDirectory.h"
+#include "engine/base/Log.h"
+#include "host/bridge/HostBridge.h"
+#include "host/bridge/HostClasses.h"
+#include "host/desktop/DesktopAds.h"
+#include "host/desktop/DesktopGameServices.h"
+#include "host/desktop/DesktopHost.h"
+
+using host::DesktopGameServices;
+using host::HostBridge;
+using host::HostValue;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace
+
+TEST(DesktopGameServices, EachLeaderboardKeepsItsLowestTime) {
+    TempDirectory dir;
+    DesktopGameServices services(dir.file("gameServices.txt"));
+    struct Row {
+        const char* id;
+        int64_t score;
+        int64_t bestAfter;
+    };
+    const Row rows[] = {
+        {"CgkIqv3trailEAIQAA", 83456, 83456}, {"CgkIqv3trailEAIQAA", 90000, 83456},
+        {"CgkIqv3trailEAIQAA", 70001, 70001}, {"CgkIqv3trailEAIQAB", 0, 0},
+        {"CgkIqv3trailEAIQAA", 70001, 70001}, {"CgkIqv3trailEAIQAB", 5, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.id) + " " + std::to_string(row.score));
+        services.postScore(row.id, row.score);
+        EXPECT_EQ(services.getBestScore(row.id), row.bestAfter);
+    }
+    EXPECT_FALSE(services.getBestScore("CgkIqv3trailEAIQAC").has_value());
+}
+
+TEST(DesktopGameServices, RecordsSurviveARestartInAFileReplacedWhole) {
+    TempDirectory dir;
+    const std::string path = dir.file("gameServices.txt");
+    {
+        DesktopGameServices services(path);
+        services.postScore("board_1", 61000);
+        services.postAchievement("first-race", " ");
+        services.postAchievement("first-race", "");
+    }
+    EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore board_1 61000\nachievement first-race\n");
+    DesktopGameServices again(path);
+    EXPECT_EQ(again.getBestScore("board_1"), 61000);
+    EXPECT_TRUE(again.isAchievementUnlocked("first-race"));
+    EXPECT_FALSE(again.isAchievementUnlocked("ten-races"));
+    again.postScore("board_1", 62000);  // not better: the file is not rewritten
+    EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore board_1 61000\nachievement first-race\n");
+    // Only the records file itself is left: the temporary file was renamed over it.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST(DesktopGameServices, DamagedRecordsGiveWhatCanBeReadAndNeverACrash) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool hasBoard;
+        int64_t board;
+    };
+    const Row rows[] = {
+        {"empty file", "", false, 0},
+        {"wrong header", "something else\nscore b 5\n", false, 0},
+        {"garbage lines skipped", "wintrovale game services 1\nscore b 5\nscore\nscore c -1\nscore d 12x\nzz y\n",
+         true, 5},
+        {"duplicate keeps the lowest", "wintrovale game services 1\nscore b 9\nscore b 4\n", true, 4},
+        {"bad id", "wintrovale game services 1\nscore b/../x 5\n", false, 0},
+        {"overflowing score", "wintrovale game services 1\nscore b 99999999999999999999\n", false, 0},
+        {"binary", std::string("\0\xff\x01\n\n", 5), false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDirectory dir;
+        writeFile(dir.file("gameServices.txt"), row.bytes);
+        DesktopGameServices services(dir.file("gameServices.txt"));
+        engine::LogCapture capture;
+        const auto best = services.getBestScore("b");
+        EXPECT_EQ(best.has_value(), row.hasBoard);
+        if (best) {
+            EXPECT_EQ(*best, row.board);
+        }
+        EXPECT_LE(capture.lineCount(), 1);
+    }
+}
+
+TEST(DesktopGameServices, AFileTooLargeIsNotReadAndNotOverwrittenUntilAChange) {
+    TempDirectory dir;
+    const std::string path = dir.file("gameServices.txt");
+    const std::string huge = "wintrovale game services 1\n" + std::string(DesktopGameServices::kMaxFileBytes, 'x');
+    writeFile(path, huge);
+    DesktopGameServices services(path);
+    engine::LogCapture capture;
+    EXPECT_FALSE(services.isAchievementUnlocked("a"));
+    EXPECT_GE(capture.lineCount(), 1);
+    EXPECT_EQ(readFile(path).size(), huge.size());
+}
+
+TEST(DesktopGameServices, RefusesBadIdsAndNegativeScores) {
+    TempDirectory dir;
+    DesktopGameServices services(dir.file("gameServices.txt"));
+    engine::LogCapture capture;
+    const std::string badIds[] = {"", "a b", "a\nscore x 1", "../x", std::string(65, 'a')};
+    for (const std::string& id : badIds) {
+        SCOPED_TRACE(id);
+        services.postScore(id, 10);
+        services.postAchievement(id, " ");
+        EXPECT_FALSE(services.getBestScore(id).has_value());
+        EXPECT_FALSE(services.isAchievementUnlocked(id));
+    }
+    services.postScore("board", -1);
+    EXPECT_FALSE(services.getBestScore("board").has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gameServices.txt")));
+}
+
+TEST(DesktopGameServices, TheLocalProfileIsSignedInAsTheSystemUser) {
+    TempDirectory dir;
+    DesktopGameServices services(dir.file("gameServices.txt"));
+    EXPECT_TRUE(services.isSignedIn());
+    const std::string name = DesktopGameServices::operatingSystemUserName();
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(services.getUserName(), name);
+    services.signOut();
+    EXPECT_FALSE(services.isSignedIn());
+    EXPECT_EQ(services.getUserName(), "");
+    services.signIn();
+    EXPECT_EQ(services.getUserName(), name);
+}
+
+TEST(DesktopHost, AnswersTheGameThroughTheHostBridge) {
+    TempDirectory dir;
+    HostBridge& bridge = HostBridge::getInstance();
+    bridge.getNativeBackend().unregisterAll();
+    {
+        host::DesktopHost desktop;
+        desktop.getGameServices() = DesktopGameServices(dir.file("gameServices.txt"));
+        desktop.install();
+        const std::string cls = host::kGameActivityClass;
+        EXPECT_TRUE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
+        EXPECT_EQ(bridge.callString(cls, "getUserName", "()Ljava/lang/String;"),
+                  DesktopGameServices::operatingSystemUserName());
+        bridge.callVoid(cls, "postScore", "(Ljava/lang/String;J)V",
+                        {HostValue::ofString("board"), HostValue::ofLong(83456)});
+        bridge.callVoid(cls, "postAchievement", "(Ljava/lang/String;Ljava/lang/String;)V",
+                        {HostValue::ofString("area1"), HostValue::ofString(" ")});
+        EXPECT_EQ(desktop.getGameServices().getBestScore("board"), 83456);
+        EXPECT_TRUE(desktop.getGameServices().isAchievementUnlocked("area1"));
+        {
+            engine::LogCapture capture;
+            bridge.callVoid(cls, "showLeaderboards", "()V");
+            EXPECT_TRUE(capture.contains("board=83456ms"));
+        }
+        bridge.callVoid(cls, "signOutUser", "()V");
+        EXPECT_FALSE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
+        bridge.callVoid(cls, "signInUser", "()V");
+        EXPECT_TRUE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
+
+        // No interstitial is ever ready; the banner calls are answered and do nothing.
+        EXPECT_TRUE(bridge.getNativeBackend().hasMethod(host::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
+        const auto ready = bridge.callStatic(host::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z");
+        ASSERT_TRUE(ready.has_value());
+        EXPECT_FALSE(ready->asBool());
+        EXPECT_TRUE(bridge.callStatic(host::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
+                                      {HostValue::ofBool(true)})
+                        .has_value());
+    }
+    // Gone with the desktop host.
+    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(host::kGameActivityClass, "isUserSignedIn", "()Z"));
+    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(host::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
+}
