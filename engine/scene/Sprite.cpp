@@ -134,7 +134,6 @@ SpriteFrame* Sprite::displayFrame() const {
 Quad Sprite::getQuad() const {
     Quad quad;
     const Rect rect = getTextureRect();
-    const float z = getVertexZ();
     quad.bl.x = 0;
     quad.bl.y = 0;
     quad.br.x = rect.size.width;
@@ -143,7 +142,6 @@ Quad Sprite::getQuad() const {
     quad.tl.y = rect.size.height;
     quad.tr.x = rect.size.width;
     quad.tr.y = rect.size.height;
-    quad.bl.z = quad.br.z = quad.tl.z = quad.tr.z = z;
 
     const Color3B color = getDisplayedColor();
     const uint8_t opacity = getDisplayedOpacity();

@@ -17,8 +17,9 @@ class Texture2D;
 /// colour and opacity (cascaded from its ancestors), mirrored by the flip flags. A sprite whose
 /// parent is a SpriteBatchNode (or a sprite in one) is drawn by that batch node instead.
 ///
-/// Depth: a sprite's vertex depth is carried in its vertices (z), so the renderer's node transform
-/// stays two-dimensional; in a batch node the depth is the sprite's own, not added up over parents.
+/// Depth: a sprite drawn on its own gets its vertex depth from the renderer's node transform, like
+/// any node. A batched sprite is not visited, so the batch node puts the sprite's own vertex depth
+/// into its vertices (z): inside a batch, depths are not added up over parent sprites.
 class Sprite : public Node {
 public:
     /// A sprite without a texture; it draws nothing until it gets one.
@@ -80,8 +81,8 @@ public:
 
     // --- drawing ------------------------------------------------------------------------------
     /// The quad in the sprite's own space: corners (0, 0) to the texture rectangle's size in points,
-    /// z the vertex depth, texture coordinates of the rectangle (flipped and rotated as set), colour
-    /// the displayed colour premultiplied by the displayed opacity.
+    /// z = 0, texture coordinates of the rectangle (flipped and rotated as set), colour the displayed
+    /// colour premultiplied by the displayed opacity.
     Quad getQuad() const;
 
     using Node::addChild;

@@ -27,6 +27,7 @@ void appendSubtree(const Sprite& sprite, const AffineTransform& parentTransform,
     }
     if (sprite.getTexture()) {
         Quad quad = sprite.getQuad();
+        quad.bl.z = quad.br.z = quad.tl.z = quad.tr.z = sprite.getVertexZ();
         transformVertex(transform, quad.bl);
         transformVertex(transform, quad.br);
         transformVertex(transform, quad.tl);

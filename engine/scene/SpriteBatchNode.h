@@ -14,7 +14,8 @@ class Texture2D;
 /// Draws many sprites of one texture with a single drawQuads call per frame. Its children (and
 /// their children) must be sprites of that texture; they are ordered by z-order like any node's
 /// children, and each one's transform up to the batch node is applied on the CPU, so the quads the
-/// renderer gets are in the batch node's space. Cameras of the sprites inside are not used.
+/// renderer gets are in the batch node's space, with each sprite's own vertex depth as z. Cameras of
+/// the sprites inside are not used.
 class SpriteBatchNode : public Node {
 public:
     static constexpr unsigned kDefaultCapacity = 29;

@@ -164,10 +164,10 @@ TEST_F(SpriteTest, DrawEmitsOneQuadWithItsTextureBlendAndDepth) {
     ASSERT_EQ(call.quads.size(), 1u);
     EXPECT_EQ(call.texture, sprite->getTexture());
     EXPECT_EQ(call.blend, BlendFunc::additive());
-    // In the sprite's own space: the renderer applies the node's transform.
+    // In the sprite's own space: the renderer's node transform brings position and depth.
     EXPECT_EQ(Vec2(call.quads[0].br.x, call.quads[0].br.y), Vec2(10, 0));
     for (const Vertex* vertex : {&call.quads[0].bl, &call.quads[0].br, &call.quads[0].tl, &call.quads[0].tr}) {
-        EXPECT_EQ(vertex->z, -48);
+        EXPECT_EQ(vertex->z, 0);
     }
     ASSERT_EQ(renderer.begun.size(), 1u);
     EXPECT_EQ(renderer.begun[0], sprite);
