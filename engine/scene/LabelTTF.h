@@ -21,7 +21,8 @@ class Texture2D;
 /// width (if it is not 0) and placed in that box by the alignments.
 class LabelTTF : public Node {
 public:
-    /// `fontSize` in points. Null, with a log line, when no font can be opened.
+    /// `fontSize` in points; the lines are centred on the widest one. Null, with a log line, when
+    /// no font can be opened.
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment,

@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 using namespace engine;
 
@@ -24,6 +25,8 @@ protected:
     }
     void TearDown() override {
         FileUtils::getInstance()->setSearchPaths(savedSearchPaths_);
+        // The cache would keep the fixture pages for the whole run; labels still using them keep theirs.
+        TextureCache::getInstance()->removeAllTextures();
         EngineTest::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/BMFontConfiguration.h"
 
 using namespace engine;
@@ -28,6 +29,8 @@ protected:
     void TearDown() override {
         LabelBMFont::purgeCachedData();
         FileUtils::getInstance()->setSearchPaths(savedSearchPaths_);
+        // The cache would keep the fixture pages for the whole run; labels still using them keep theirs.
+        TextureCache::getInstance()->removeAllTextures();
         EngineTest::TearDown();
     }
 
