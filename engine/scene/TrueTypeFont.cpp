@@ -63,6 +63,8 @@ void TrueTypeFont::purgeCache() { faces().clear(); }
 TrueTypeFont::~TrueTypeFont() { FT_Done_Face(asFace(face_)); }
 
 bool TrueTypeFont::setSize(float pixelSize) {
+    // Labels never need more; the clamp keeps a wild size from overflowing FreeType's fixed point.
+    pixelSize = std::isfinite(pixelSize) ? std::clamp(pixelSize, 1.0f, kMaxPixelSize) : 1.0f;
     if (pixelSize == currentSize_) return true;
     // 72 dpi makes one point of the character size one pixel.
     const FT_F26Dot6 size = static_cast<FT_F26Dot6>(std::lround(pixelSize * 64));

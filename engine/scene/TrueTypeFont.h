@@ -28,6 +28,9 @@ public:
     void drawLine(const std::u32string& line, float pixelSize, float penX, float baselineY, std::vector<uint8_t>& alpha,
                   int width, int height);
 
+    /// Sizes are clamped to [1, kMaxPixelSize] pixels.
+    static constexpr float kMaxPixelSize = 2048;
+
     TrueTypeFont(const TrueTypeFont&) = delete;
     TrueTypeFont& operator=(const TrueTypeFont&) = delete;
     ~TrueTypeFont();

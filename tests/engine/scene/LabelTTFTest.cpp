@@ -218,3 +218,25 @@ TEST_F(LabelTTFTest, FontFilesThatAreMissingFallBackAndOnesThatAreNoFontAreRefus
     EXPECT_TRUE(capture.contains("LabelTTF"));
     EXPECT_TRUE(capture.contains("not_a_font.ttf"));
 }
+
+TEST_F(LabelTTFTest, WildSizesAndVeryLongTextStayBounded) {
+    LogCapture capture;
+    LabelTTF* huge = LabelTTF::create("W", "Arial", 1e30f);
+    ASSERT_NE(huge, nullptr);
+    ASSERT_NE(huge->getTexture(), nullptr);
+    EXPECT_LE(huge->getTexture()->getPixelsHigh(), LabelTTF::kMaxTexturePixels);
+    EXPECT_TRUE(std::isfinite(huge->getContentSize().width));
+
+    std::string longText;
+    for (int i = 0; i < 500; ++i) longText += "Games ";
+    LabelTTF* clipped = LabelTTF::create(longText, "Arial", 32);
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_GT(clipped->getContentSize().width, LabelTTF::kMaxTexturePixels);  // the size still tells the truth
+    EXPECT_EQ(clipped->getTexture()->getPixelsWide(), LabelTTF::kMaxTexturePixels);
+    EXPECT_TRUE(capture.contains("clipped"));
+    QuadRecorder recorder;
+    clipped->draw(recorder);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.calls[0].quads[0].tr.x, LabelTTF::kMaxTexturePixels);  // only what was drawn
+    EXPECT_FLOAT_EQ(recorder.calls[0].quads[0].tr.u, 1);
+}
