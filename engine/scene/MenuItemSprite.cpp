@@ -20,7 +20,7 @@ bool MenuItemSprite::init() {
 }
 
 bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, Callback callback) {
-    assert(normal && "MenuItemSprite: an item needs a normal image; check that its image loaded");
+    // A missing normal image is usually a missing file, already reported where it failed to load.
     if (!normal || !init()) return false;
     setCallback(std::move(callback));
     setNormalImage(normal);

@@ -14,7 +14,7 @@ class MenuItemSprite : public MenuItem {
 public:
     /// An item without images; set them with the setters.
     static MenuItemSprite* create();
-    /// `normal` must not be null; `selected` and `disabled` may be.
+    /// Null when `normal` is null; `selected` and `disabled` may be null.
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
                                   Callback callback = nullptr);
     bool init() override;

@@ -362,6 +362,7 @@ TEST_F(MenuTest, ImageItemWithoutItsNormalImageIsNull) {
     EXPECT_EQ(MenuItemImage::create("no_such_button.png", "other.png"), nullptr);
     EXPECT_EQ(MenuItemImage::createWithSpriteFrameNames("no_such_frame.png", "a.png"), nullptr);
     EXPECT_EQ(capture.lineCount(), 2) << capture.text();
+    EXPECT_EQ(MenuItemSprite::create(nullptr, Sprite::create("other.png")), nullptr);
 }
 
 TEST_F(MenuTest, ImageItemFromSpriteFrames) {
