@@ -11,12 +11,16 @@
 #include "engine/base/PlistWriter.h"
 #include "engine/base/String.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "game/data/CorvaneDictionaryMaker.h"
 
 namespace {
 
 constexpr float kHdContentScaleThreshold = 1.99f;
+// The font is drawn at 32 points; a label's size is its scale relative to that.
+constexpr float kLabelScalePerPoint = 0.03125f;
 
 }  // namespace
 
@@ -135,6 +139,17 @@ unsigned CorvaneGameUtility::getRandomNumberWithMinMax(unsigned min, unsigned ma
     const uint64_t count = static_cast<uint64_t>(max) - min + 1;
     const uint64_t value = static_cast<uint64_t>(lrand48()) & 0x7FFFFFFFu;
     return min + static_cast<unsigned>((value * count) >> 31);
+}
+
+engine::LabelBMFont* CorvaneGameUtility::createLabelWithString(const std::string& text, float size) {
+    const bool hd = engine::Director::getInstance()->getContentScaleFactor() > kHdContentScaleThreshold;
+    engine::LabelBMFont* label = engine::LabelBMFont::create(text, hd ? "corvaneFont-hd.fnt" : "corvaneFont.fnt");
+    if (label) label->setScale(size * kLabelScalePerPoint);
+    return label;
+}
+
+engine::Sprite* CorvaneGameUtility::sprite(const std::string& fileName) {
+    return engine::Sprite::create(hdFileNameAdjustedIfContentIsScaled(fileName));
 }
 
 std::string CorvaneGameUtility::hdFileNameAdjustedIfContentIsScaled(const std::string& fileName) {

@@ -9,7 +9,9 @@
 
 namespace engine {
 class Dictionary;
+class LabelBMFont;
 class Node;
+class Sprite;
 class String;
 }  // namespace engine
 
@@ -58,6 +60,11 @@ public:
     static unsigned getRandomNumberWithMinMax(unsigned min, unsigned max);
 
     // --- engine conveniences -------------------------------------------------------------------
+    /// A label in the game's bitmap font ("corvaneFont-hd.fnt" above content scale 1.99, else
+    /// "corvaneFont.fnt"), scaled by size / 32. Autoreleased; null when the font cannot be loaded.
+    static engine::LabelBMFont* createLabelWithString(const std::string& text, float size);
+    /// A sprite of the image, with the "-hd" name above content scale 1.99. Autoreleased or null.
+    static engine::Sprite* sprite(const std::string& fileName);
     /// "button.png" becomes "button-hd.png" when the content scale factor is above 1.99 and the name
     /// has exactly one dot-separated extension; other names stay as they are.
     static std::string hdFileNameAdjustedIfContentIsScaled(const std::string& fileName);

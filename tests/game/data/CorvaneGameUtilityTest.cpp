@@ -14,7 +14,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
 #include "engine/base/String.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -162,6 +164,68 @@ TEST_F(CorvaneGameUtilityEngineTest, NodeRectangleUsesScaleAndAnchorButNotRotati
     EXPECT_FLOAT_EQ(rect.origin.y, 187.5f);
     EXPECT_FLOAT_EQ(rect.size.width, 200);
     EXPECT_FLOAT_EQ(rect.size.height, 25);
+}
+
+/// The engine's label and sprite fixtures, copied into the resources under the game's names.
+class CorvaneGameUtilityArtworkTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const std::string labels = WINTROVALE_FIXTURES "/engine/labels/";
+        const std::string sprites = WINTROVALE_FIXTURES "/engine/sprites/";
+        const struct {
+            std::string from, to;
+        } copies[] = {
+            {labels + "fixture.fnt", "corvaneFont.fnt"},   {labels + "fixture.png", "fixture.png"},
+            {labels + "fixture-hd.fnt", "corvaneFont-hd.fnt"}, {labels + "fixture-hd.png", "fixture-hd.png"},
+            {sprites + "image.png", "button.png"},         {sprites + "image-hd.png", "onlyhd-hd.png"},
+            {sprites + "image.png", "a.b.png"},
+        };
+        for (const auto& copy : copies) {
+            std::string bytes;
+            ASSERT_TRUE(TestFiles::readFile(copy.from, bytes)) << copy.from;
+            ASSERT_TRUE(TestFiles::writeFile(files.resources() + copy.to, bytes));
+        }
+    }
+
+    TestFiles files;
+    engine::AutoreleasePool::Scope pool;
+};
+
+TEST_F(CorvaneGameUtilityArtworkTest, LabelsUseTheGameFontScaledBySize) {
+    const struct {
+        float contentScale;
+        float size;
+        const char* font;
+    } cases[] = {{1.0f, 32, "corvaneFont.fnt"}, {1.0f, 16, "corvaneFont.fnt"}, {2.0f, 64, "corvaneFont-hd.fnt"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.font + std::string(" size ") + std::to_string(row.size));
+        director()->setContentScaleFactor(row.contentScale);
+        engine::LabelBMFont* label = CorvaneGameUtility::createLabelWithString("10", row.size);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(pool.pool().contains(label));
+        EXPECT_EQ(label->getString(), "10");
+        EXPECT_EQ(label->getFntFile(), row.font);
+        EXPECT_FLOAT_EQ(label->getScaleX(), row.size / 32);
+        EXPECT_FLOAT_EQ(label->getScaleY(), row.size / 32);
+    }
+}
+
+TEST_F(CorvaneGameUtilityArtworkTest, SpritesTakeTheHdImageAtContentScaleTwo) {
+    director()->setContentScaleFactor(1);
+    engine::Sprite* normal = CorvaneGameUtility::sprite("button.png");
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(CorvaneGameUtility::sprite("onlyhd.png"), nullptr);
+
+    director()->setContentScaleFactor(2);
+    // Only the "-hd" name exists for this one, so a sprite proves the name was adjusted.
+    engine::Sprite* hd = CorvaneGameUtility::sprite("onlyhd.png");
+    ASSERT_NE(hd, nullptr);
+    // Twice the pixels at twice the scale: the same size in points.
+    EXPECT_EQ(hd->getContentSize(), normal->getContentSize());
+    // Two dots: used as it is.
+    EXPECT_NE(CorvaneGameUtility::sprite("a.b.png"), nullptr);
+    EXPECT_EQ(CorvaneGameUtility::sprite("missing.png"), nullptr);
 }
 
 class CorvaneGameUtilityFileTest : public ::testing::Test {
