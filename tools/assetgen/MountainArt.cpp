@@ -29,7 +29,12 @@ public:
 
     /// In -1..1 for u in 0..1 (u is the position across the layer).
     double at(double u) const {
-        double v = raw(u) / norm_;
+        // Near each side the ridge eases into its edge height, so no steep spike sits right at
+        // the seam with the mirror image.
+        const double edge = raw(u < 0.5 ? 0.0 : 1.0) / norm_;
+        const double d = std::fmin(u, 1 - u) / 0.05;
+        const double ease = d >= 1 ? 1 : d * d * (3 - 2 * d);
+        double v = edge + (raw(u) / norm_ - edge) * ease;
         // Sharpening folds the curve into peaks; |v| keeps the edges flat because v' is 0 there.
         if (sharpness_ > 0) v = (1 - sharpness_) * v + sharpness_ * (1 - 2 * std::fabs(v));
         return v;
