@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "game/level/CorvaneLevelScriptLoader.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST(CorvaneLevelScriptLoader, SplitsLinesIntoFields) {
+    struct Row {
+        const char* line;
+        Fields fields;
+        int logLines;
+    };
+    const Row rows[] = {
+        {"point,200,0", {"point", "200", "0"}, 0},
+        {"point,200,0,", {"point", "200", "0", ""}, 0},
+        {"", {""}, 0},
+        {",,", {"", "", ""}, 0},
+        {"x,1~2,3", {"x", "1", "2", "3"}, 0},
+        {"x,1~2~3,4", {"x", "4"}, 1},
+        {"x,~,4", {"x", "", "", "4"}, 0},
+        {"x,1~2~3,4~5~6,7", {"x", "7"}, 2},
+        {" point,200,0", {" point", "200", "0"}, 0},
+        {"hillSegments, 30, 0.05, 40~12, 10~3,0~1,0~1,0~1,0~1,0~1,0~1",
+         {"hillSegments", " 30", " 0.05", " 40", "12", " 10", "3", "0", "1", "0", "1", "0", "1", "0", "1", "0", "1",
+          "0", "1"},
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        engine::LogCapture capture;
+        const LevelScriptCommandList commands = CorvaneLevelScriptLoader::parseLevelScriptTextLines({row.line});
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0], row.fields);
+        EXPECT_EQ(capture.lineCount(), row.logLines);
+        if (row.logLines) {
+            EXPECT_TRUE(capture.contains("Failed to parse the magnitude and frequency of a sign wave!!!"));
+        }
+    }
+}
+
+TEST(CorvaneLevelScriptLoader, KeepsBlankLinesButNoEmptyLastLine) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<Fields> commands;
+    };
+    const Row rows[] = {
+        {"middle line empty", "a,1\n\nb,2", {{"a", "1"}, {""}, {"b", "2"}}},
+        {"ends with LF", "a,1\nb,2\n", {{"a", "1"}, {"b", "2"}}},
+        {"only LFs", "\n\n", {{""}, {""}}},
+        {"CR LF", "point,200,0\r\nvsp\r\n", {{"point", "200", "0\r"}, {"vsp\r"}}},
+        {"empty", "", {}},
+        {"embedded NUL", std::string("a,\0b\n", 5), {{"a", std::string("\0b", 2)}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LevelScriptCommandList commands = CorvaneLevelScriptLoader::parseLevelTextIntoTextLineArray(row.text);
+        ASSERT_EQ(commands.size(), row.commands.size());
+        for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i], row.commands[i]);
+    }
+}
+
+TEST(CorvaneLevelScriptLoader, LongLinesAndFieldsStayWhole) {
+    // Far beyond a 300-character field buffer: every character lands in its field, none elsewhere.
+    const std::string longField(5000, 'z');
+    const std::string line = "sign," + longField + ",1~2," + std::string(301, '7');
+    const LevelScriptCommandList commands = CorvaneLevelScriptLoader::parseLevelTextIntoTextLineArray(line + "\n");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], (Fields{"sign", longField, "1", "2", std::string(301, '7')}));
+}
+
+TEST(CorvaneLevelScriptLoader, DelimiterSplittingAndCharacterSearch) {
+    const char text[] = "a,,b,";
+    EXPECT_EQ(CorvaneLevelScriptLoader::parseStringWithDelimiter(text, 5, ','), (Fields{"a", "", "b", ""}));
+    EXPECT_EQ(CorvaneLevelScriptLoader::parseStringWithDelimiter(text, 3, ','), (Fields{"a", "", ""}));
+    EXPECT_EQ(CorvaneLevelScriptLoader::parseStringWithDelimiter(text, 0, ','), (Fields{""}));
+    EXPECT_TRUE(CorvaneLevelScriptLoader::stringContainsCharacter(std::string("ab~"), '~'));
+    EXPECT_FALSE(CorvaneLevelScriptLoader::stringContainsCharacter(text, 2, 'b'));
+    EXPECT_TRUE(CorvaneLevelScriptLoader::stringContainsCharacter(text, 4, 'b'));
+}
+
+}  // namespace

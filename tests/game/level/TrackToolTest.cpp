@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "LevelTestSupport.h"
+
+namespace {
+
+struct ToolRun {
+    std::string output;
+    int status = -1;
+};
+
+ToolRun run(const std::string& command) {
+    ToolRun result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string trackCommand(const std::string& script) {
+    return std::string("'") + WINTROVALE_LEVEL_TOOL + "' track '" + levelFixtures() + script + "' --resources '" +
+           levelFixtures() + "resources' 2>/dev/null";
+}
+
+TEST(TrackTool, PrintsTheBuiltTrackAsOneJsonLine) {
+    const ToolRun tool = run(trackCommand("sample_track"));
+    ASSERT_EQ(tool.status, 0);
+    const std::string& json = tool.output;
+    EXPECT_EQ(json.rfind("{\"track\": [[0,5000],[0,-20000],[20000,-20000],[21000,-20000],[21200,-20500],", 0), 0u);
+    EXPECT_EQ(json.find('\n'), json.size() - 1) << "one line";
+    // Nine significant digits.
+    EXPECT_NE(json.find("\"startMarkPoint\": [21800,-20000]"), std::string::npos);
+    EXPECT_NE(json.find("\"cover\": [[0,5000],[0,-20000],[200,-20000],"), std::string::npos);
+    EXPECT_NE(json.find("\"vehicleShadowColor\": [0,0,0,44]"), std::string::npos);
+    EXPECT_NE(json.find("\"scoreBoardPoint\": ["), std::string::npos);
+    EXPECT_NE(json.find("\"signs\": [{\"postScaleX\": 1, \"postScaleY\": 2, \"postSpriteName\": \"post.png\", "
+                        "\"rotation\": -5, \"signRotation\": 10, \"signScaleX\": 1.5, \"signScaleY\": 1.5, "
+                        "\"signSpriteName\": \"arrow.png\", \"x\": "),
+              std::string::npos);
+    EXPECT_NE(json.find("\"settings\": {\"parallaxFrontSpeed\": 0, \"parallaxMiddleSpeed\": 0, \"parallaxBackSpeed\": 7.5, "),
+              std::string::npos);
+    EXPECT_NE(json.find("\"vehicleTint\": [200,100,50], \"terrainSkyTopColor\": [10,20,30,255]"), std::string::npos);
+    EXPECT_NE(json.find("\"parallax_tint_back\": [255,255,255]}}"), std::string::npos);
+}
+
+TEST(TrackTool, AgreesWithTheBuilder) {
+    // The tool and a builder in this process make the same track, point for point, to 9 digits.
+    engine::AutoreleasePool::Scope pool;
+    engine::FileUtils::getInstance()->setSearchPaths({levelFixtures() + "resources"});
+    LevelVertices* vertices = LevelVertices::create();
+    LevelBuilder* builder = LevelBuilder::create();
+    LevelLookSettings look;
+    builder->setLevelVertices(vertices);
+    builder->setLevelLookSettings(&look);
+    std::string script;
+    ASSERT_TRUE(engine::FileUtils::getInstance()->getFileData(levelFixtures() + "sample_track", script));
+    builder->loadLevelForGamePlay(script);
+
+    std::string expected = "\"track\": [";
+    for (int i = 0; i < vertices->raceTrackVertCount; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s[%.9g,%.9g]", i ? "," : "", vertices->raceTrackVerts[static_cast<size_t>(i)].x,
+                      vertices->raceTrackVerts[static_cast<size_t>(i)].y);
+        expected += text;
+    }
+    expected += "]";
+    const ToolRun tool = run(trackCommand("sample_track"));
+    ASSERT_EQ(tool.status, 0);
+    EXPECT_NE(tool.output.find(expected), std::string::npos);
+}
+
+TEST(TrackTool, UnreadableInputFailsWithNothingOnStandardOutput) {
+    const ToolRun missing = run(trackCommand("no_such_file"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "");
+    const ToolRun noFile = run(std::string("'") + WINTROVALE_LEVEL_TOOL + "' track 2>/dev/null");
+    EXPECT_EQ(noFile.status, 1);
+    EXPECT_EQ(noFile.output, "");
+}
+
+}  // namespace
