@@ -65,6 +65,7 @@ TEST_F(DirectorTest, FirstSceneIsEnteredOnTheNextFrame) {
 
 TEST_F(DirectorTest, CrossFadeOrdersTheEventsOfBothScenes) {
     JournalScene* menu = makeScene("menu");
+    menu->retain();  // looked at after the director has let it go
     director()->runWithScene(menu);
     driver.step();
     journal.clear();
@@ -85,6 +86,7 @@ TEST_F(DirectorTest, CrossFadeOrdersTheEventsOfBothScenes) {
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
     EXPECT_TRUE(race->isRunning());
     EXPECT_FALSE(menu->isRunning());
+    menu->release();
 }
 
 TEST_F(DirectorTest, FadeShowsTheOldSceneFirstThenTheNewOne) {
@@ -108,6 +110,7 @@ TEST_F(DirectorTest, ReplacingATransitionMidwayTakesBothOfItsScenesOffStage) {
     director()->runWithScene(menu);
     driver.step();
     JournalScene* race = makeScene("race");
+    race->retain();  // looked at after the director has let it go
     director()->replaceScene(TransitionFade::create(0.5f, race));
     driver.step();
     journal.clear();
@@ -121,6 +124,7 @@ TEST_F(DirectorTest, ReplacingATransitionMidwayTakesBothOfItsScenesOffStage) {
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
     driver.advance(60);  // the abandoned fade must not finish later and bring its scene back
     EXPECT_EQ(director()->getRunningScene(), other);
+    race->release();
 }
 
 TEST_F(DirectorTest, SizesFollowTheViewAndTheContentScale) {
