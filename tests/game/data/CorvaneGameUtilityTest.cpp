@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
 #include "engine/base/String.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -186,6 +187,13 @@ protected:
             ASSERT_TRUE(TestFiles::readFile(copy.from, bytes)) << copy.from;
             ASSERT_TRUE(TestFiles::writeFile(files.resources() + copy.to, bytes));
         }
+    }
+    void TearDown() override {
+        // The caches would keep these fonts and images, and their paths in a removed folder.
+        pool.pool().drain();
+        engine::LabelBMFont::purgeCachedData();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        EngineTest::TearDown();
     }
 
     TestFiles files;
