@@ -86,8 +86,10 @@ public:
 private:
     /// One run of the covering: counts when `output` is false, fills and adds shapes when true.
     int coverTrack(bool output, float& minX, float& minY, float& maxX, float& maxY);
-    /// False (and no shape) for a segment with a non-finite end.
-    bool addGroundSegment(engine::Point a, engine::Point b);
+    /// A ground segment shape, not yet in the space; null for a segment with a non-finite end.
+    cpShape* makeGroundSegment(engine::Point a, engine::Point b);
+    /// Hands every shape to the registrar, in an order that keeps Chipmunk's static tree balanced.
+    void registerInBalancedOrder(const std::vector<cpShape*>& shapes);
 
     cpSpace* physicsSpace_ = nullptr;
     ShapeRegistrar chipmunkAddShape_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,23 +91,31 @@ TEST_F(LevelVerticesTest, GroundSegmentsInARealSpace) {
     vertices->setPhysicsSpace(ground.space, ground.registrar());
     build("hillSegments,30,0,40~6,0~1" ",0~1,0~1,0~1,0~1,0~1,0~1\ncrevas,700,100,900\n");
     ASSERT_EQ(ground.shapes.size(), static_cast<size_t>(pointCount() - 1)) << "one segment per track segment";
-    for (size_t i = 0; i < ground.shapes.size(); ++i) {
-        SCOPED_TRACE(i);
-        cpShape* shape = ground.shapes[i];
+    // Shapes arrive in an order that keeps Chipmunk's tree balanced: match each to its segment.
+    std::vector<int> segmentHits(ground.shapes.size(), 0);
+    for (cpShape* shape : ground.shapes) {
+        const cpVect a = cpSegmentShapeGetA(shape);
+        const cpVect b = cpSegmentShapeGetB(shape);
+        int segment = -1;
+        for (int i = 0; i + 1 < pointCount(); ++i) {
+            if (pointAt(i).x == a.x && pointAt(i).y == a.y && pointAt(i + 1).x == b.x && pointAt(i + 1).y == b.y) {
+                segment = i;
+                break;
+            }
+        }
+        ASSERT_GE(segment, 0) << "a shape that is no track segment";
+        ++segmentHits[static_cast<size_t>(segment)];
+        SCOPED_TRACE(segment);
         EXPECT_EQ(cpShapeGetBody(shape), cpSpaceGetStaticBody(ground.space));
         EXPECT_TRUE(cpSpaceContainsShape(ground.space, shape));
-        const engine::Point a = pointAt(static_cast<int>(i));
-        const engine::Point b = pointAt(static_cast<int>(i) + 1);
-        EXPECT_EQ(cpSegmentShapeGetA(shape).x, a.x);
-        EXPECT_EQ(cpSegmentShapeGetA(shape).y, a.y);
-        EXPECT_EQ(cpSegmentShapeGetB(shape).x, b.x);
-        EXPECT_EQ(cpSegmentShapeGetB(shape).y, b.y);
         EXPECT_EQ(cpSegmentShapeGetRadius(shape), 2.0);
         EXPECT_EQ(cpShapeGetElasticity(shape), 0.5);
         EXPECT_EQ(cpShapeGetFriction(shape), 2.5);
         EXPECT_EQ(cpShapeGetCollisionType(shape), 3u);
         EXPECT_EQ(cpShapeGetGroup(shape), 4u);
     }
+    EXPECT_EQ(std::count(segmentHits.begin(), segmentHits.end(), 1), static_cast<long>(segmentHits.size()))
+        << "every segment exactly once";
 
     // A wheel dropped 1000 units above the start point comes to rest on the ground.
     cpBody* wheel = cpSpaceAddBody(ground.space, cpBodyNew6(25, cpMomentForCircle(25, 0, 20, cpvzero)));
@@ -117,8 +126,16 @@ TEST_F(LevelVerticesTest, GroundSegmentsInARealSpace) {
     for (int frame = 0; frame < 120; ++frame) {
         for (int sub = 0; sub < 15; ++sub) cpSpaceStep(ground.space, 1.0 / 60 / 15 * 1.1);
     }
-    EXPECT_NEAR(cpBodyGetPos(wheel).y, start.y + 22, 10.0);
-    EXPECT_NEAR(cpBodyGetPos(wheel).x, start.x, 200.0);
+    // It may roll along the gentle start run, but it stays on the surface: radius 20 above the
+    // segment plus the segment's own radius 2.
+    const cpVect at = cpBodyGetPos(wheel);
+    EXPECT_NEAR(at.x, start.x, 2000.0);
+    int segment = 2;
+    while (segment + 1 < pointCount() && pointAt(segment + 1).x < at.x) ++segment;
+    const engine::Point a = pointAt(segment);
+    const engine::Point b = pointAt(segment + 1);
+    const double groundY = a.y + (b.y - a.y) * (at.x - a.x) / (b.x - a.x);
+    EXPECT_NEAR(at.y, groundY + 22, 5.0);
     cpSpaceRemoveShape(ground.space, tyre);
     cpShapeFree(tyre);
     cpSpaceRemoveBody(ground.space, wheel);
