@@ -1,0 +1,310 @@
+#include "game/vehicles/CharacterVehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/SpriteBatchNode.h"
+#include "game/physics/ChipmunkAdapter.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelContainer.h"
+#include "game/shell/CorvaneGameManager.h"
+
+namespace {
+
+// The engine speed follows its target in steps of this size, unless it is already within the
+// snapping distance.
+constexpr float kEngineSpeedStep = 2.0f;
+constexpr float kEngineSpeedSnap = 15.0f;
+constexpr float kEngineSpeedPerWheelSpeed = 5.0f;
+// A throttle below this magnitude does not count as accelerating.
+constexpr float kAcceleratingThrottle = 7.0f;
+constexpr float kThrottlePerGas = 90.0f;
+// Radians per second of the chassis's spin limit, times the rotation multiplier.
+constexpr double kSpinLimitPerMultiplier = 2.0;
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr float kSpriteZ = -10.0f;
+constexpr float kBlackRacerZ = -25.0f;
+constexpr float kRedRacerZ = -40.0f;
+
+void freeShapeOfBody(cpBody*, cpShape* shape, void*) { cpShapeFree(shape); }
+
+}  // namespace
+
+CharacterVehicle::~CharacterVehicle() {
+    // The space is freed before its vehicles (the race scene owns it), so nothing here touches it.
+    freeConstraint(frontGroove);
+    freeConstraint(rearGroove);
+    freeConstraint(frontSpring);
+    freeConstraint(rearSpring);
+    freeConstraint(frontMotor);
+    freeConstraint(rearMotor);
+    freeBodyAndShapes(frontWheelBody);
+    freeBodyAndShapes(rearWheelBody);
+    freeBodyAndShapes(chassisBody);
+    // The recorder buffer is freed here once the ghost recorder exists.
+}
+
+bool CharacterVehicle::init() {
+    if (!Character::init()) return false;
+    topImpactCount = 0;
+    topImpactCooldown = 0;
+    isCrashed = false;
+    frontWheelOnGround = true;
+    rearWheelOnGround = true;
+    framesSinceFrontContact = 0;
+    framesSinceRearContact = 0;
+    isBraking = false;
+    isAccelerating = false;
+    throttle = 0;
+    engineSpeed = 0;
+    leanValue = 0;
+    rotationMultiplier = 0;
+    referenceAngle = 0;
+    groundDirection = cpvzero;
+    // The vehicle's CharacterAudio is created and retained here once the vehicle sounds exist.
+    schedule(&CharacterVehicle::updateVehicleSoundsWithDeltaTime, 0.1f);
+    return true;
+}
+
+void CharacterVehicle::setEnvironment(const Environment& value) {
+    environment = value;
+    hasEnvironment = true;
+    setDynamicObjectsHolder(value.dynamicObjects);
+}
+
+void CharacterVehicle::setControls(const Controls& controls) {
+    controlsOverride = controls;
+    hasControlsOverride = true;
+}
+
+CharacterVehicle::Controls CharacterVehicle::readControls() const {
+    if (hasControlsOverride) return controlsOverride;
+    Controls controls;
+    if (const HudLayer* hud = resolveHud()) {
+        controls.gasPressed = hud->getIsGasPressed();
+        controls.brakePressed = hud->getIsBrakePressed();
+        controls.balance = hud->getBalanceInput();
+        controls.tiltSensitivity = hud->getTiltSensitivity();
+    }
+    return controls;
+}
+
+cpSpace* CharacterVehicle::resolveSpace() const {
+    if (hasEnvironment) return environment.space;
+    const GamePlayScene* scene = CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
+    return scene ? scene->getSpace() : nullptr;
+}
+
+engine::SpriteBatchNode* CharacterVehicle::resolveBatchNode() const {
+    if (hasEnvironment) return environment.batchNode;
+    const LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
+    return container ? container->getVehicleBatchNode() : nullptr;
+}
+
+engine::Color3B CharacterVehicle::resolveVehicleTint() const {
+    if (hasEnvironment) return environment.vehicleTint;
+    const LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
+    return container ? container->getLookSettings().vehicleTint : engine::Color3B::white();
+}
+
+HudLayer* CharacterVehicle::resolveHud() const {
+    if (hasEnvironment) return environment.hud;
+    return CorvaneGameManager::sharedManager()->getHudLayer();
+}
+
+void CharacterVehicle::freeConstraint(cpConstraint*& constraint) {
+    if (constraint) cpConstraintFree(constraint);
+    constraint = nullptr;
+}
+
+void CharacterVehicle::freeBodyAndShapes(cpBody*& body) {
+    if (!body) return;
+    cpBodyEachShape(body, freeShapeOfBody, nullptr);
+    cpBodyFree(body);
+    body = nullptr;
+}
+
+void CharacterVehicle::setupVehicleAtStartPoint(const engine::Vec2& point) {
+    startPoint = point;
+    spriteZ = kSpriteZ;
+    blackRacerZ = kBlackRacerZ;
+    redRacerZ = kRedRacerZ;
+    initPhysics();
+    initCharacterShadow();
+    initComputerVehicles();
+    initVehicleGhostCoordRecorder();
+    startVehicleEngineSound();
+    isActive = true;
+}
+
+void CharacterVehicle::updateCharacterGraphics() {
+    if (!isActive) return;
+    Character::updateCharacterGraphics();
+    topImpactCooldown = std::max(topImpactCooldown - 1, 0);
+
+    // The handlers reset these counters during the frame's sub-steps while a wheel touches.
+    framesSinceFrontContact += 1;
+    frontWheelOnGround = framesSinceFrontContact <= kContactMemoryFrames;
+    framesSinceRearContact += 1;
+    rearWheelOnGround = framesSinceRearContact <= kContactMemoryFrames;
+
+    if (!isCrashed && topImpactCount > 1) explodeVehicle();
+
+    updateWheelParticleEmitters();
+
+    if (frontWheelBody && rearWheelBody) {
+        const float target =
+            engineSpeedTarget(throttle, cpBodyGetAngVel(frontWheelBody), cpBodyGetAngVel(rearWheelBody));
+        engineSpeed = nextEngineSpeed(engineSpeed, target);
+    }
+
+    updateVehicleControls();
+    updateGhostRiderData();
+    updateDynamicSuspensionSprites();
+    updateVehicleRotation();
+    // The shadow follows the focus point here once the vehicle shadow exists.
+}
+
+float CharacterVehicle::engineSpeedTarget(float throttleValue, double frontAngularVelocity,
+                                          double rearAngularVelocity) {
+    if (throttleValue == 0) return 0;
+    const double fastest = std::max(std::fabs(frontAngularVelocity), std::fabs(rearAngularVelocity));
+    return static_cast<float>(kEngineSpeedPerWheelSpeed * fastest);
+}
+
+float CharacterVehicle::nextEngineSpeed(float current, float target) {
+    if (std::fabs(target - current) < kEngineSpeedSnap || current < 0) return target;
+    return target > current ? current + kEngineSpeedStep : current - kEngineSpeedStep;
+}
+
+void CharacterVehicle::updateVehicleSpeed(float gas) {
+    throttle = gas * kThrottlePerGas;
+    isAccelerating = std::fabs(gas * kThrottlePerGas) >= kAcceleratingThrottle;
+    updateVehicleMotorState();
+}
+
+void CharacterVehicle::updateVehicleBreakPedalWithStatus(bool braking) {
+    isBraking = braking;
+    updateVehicleMotorState();
+}
+
+int64_t CharacterVehicle::clockwiseDegrees(double angle) {
+    const double degrees = std::floor(-(angle * kDegreesPerRadian));
+    // Only whole turns are lost by folding an absurd angle into range; the rules below work on the
+    // angle modulo 360 and its sign.
+    constexpr double kLimit = 1e15;
+    if (!(std::fabs(degrees) < kLimit)) return 0;
+    return static_cast<int64_t>(degrees);
+}
+
+int64_t CharacterVehicle::referenceAngleFor(int64_t degrees) {
+    // The whole turns the vehicle has made so far (truncated towards zero), so the airborne rule
+    // measures how far it is over relative to the last upright orientation it had on the ground.
+    return 360 * (degrees / 360);
+}
+
+int CharacterVehicle::airborneRotationMultiplier(int64_t degrees, int64_t reference) {
+    int64_t c = (degrees - reference) % 360;
+    if (degrees < 0) c = -c;
+    const bool farOver = (c >= 81 && c <= 299) || (c >= -219 && c <= -151);
+    return farOver ? 10 : 1;
+}
+
+void CharacterVehicle::updateVehicleRotation() {
+    if (!chassisBody) return;
+    const int64_t degrees = clockwiseDegrees(cpBodyGetAngle(chassisBody));
+    if (frontWheelOnGround || rearWheelOnGround) {
+        rotationMultiplier = 1;
+        referenceAngle = referenceAngleFor(degrees);
+    } else {
+        rotationMultiplier = airborneRotationMultiplier(degrees, referenceAngle);
+    }
+    cpBodySetAngVelLimit(chassisBody, kSpinLimitPerMultiplier * rotationMultiplier);
+}
+
+void CharacterVehicle::registerTopImpact(double speed) {
+    if (speed > kTopImpactSoundSpeed) playCrashSound();
+    if (topImpactCooldown != 0) return;
+    if (speed > kTopImpactMinSpeed) topImpactCount += kTopImpactWeight;
+    topImpactCooldown = kTopImpactCooldownFrames;
+}
+
+void CharacterVehicle::noteRearWheelContact(const cpVect* direction) {
+    framesSinceRearContact = 0;
+    if (direction) groundDirection = *direction;
+}
+
+void CharacterVehicle::explodeVehicle() {
+    // The HUD ignores this when the player has crashed already or the race is finished.
+    if (HudLayer* hud = resolveHud()) hud->playerCrashed();
+    isCrashed = true;
+}
+
+void CharacterVehicle::playCrashSound() {
+    // CharacterAudio::playCrashSound(isCrashed, chassis velocity) joins here once the vehicle
+    // sounds exist.
+}
+
+void CharacterVehicle::startVehicleEngineSound() {
+    // CharacterAudio::startVehicleEngineSound joins here once the vehicle sounds exist.
+}
+
+void CharacterVehicle::stopVehicleEngineSound() {
+    // CharacterAudio::stopVehicleEngineSound joins here once the vehicle sounds exist.
+}
+
+void CharacterVehicle::updateAudioGain() {
+    // CharacterAudio::updateAudioGain joins here once the vehicle sounds exist.
+}
+
+void CharacterVehicle::updateVehicleSoundsWithDeltaTime(float) {
+    // CharacterAudio::updateVehicleSoundsWithEngineRPM(engineSpeed, rearWheelOnGround) joins here
+    // once the vehicle sounds exist.
+}
+
+void CharacterVehicle::initCharacterShadow() {
+    // The CharacterShadow is made here once it exists: added to the level container at z-order
+    // int(spriteZ - 50) and placed at the focus point with depth spriteZ.
+}
+
+void CharacterVehicle::initVehicleGhostCoordRecorder() {
+    // The 9500-sample ghost buffer is allocated here once ghost recording exists.
+}
+
+void CharacterVehicle::startTheGhostRecorder() {
+    // Ghost recording starts here once it exists.
+}
+
+void CharacterVehicle::getReadyToStopGhostRecorder() {
+    // The 5 s delayed save of the recorded run is scheduled here once ghost recording exists.
+}
+
+void CharacterVehicle::saveVehicleCoordsToComputerRacer() {
+    // The recorded run is offered to the computer racers' race data files here once ghost
+    // recording exists.
+}
+
+void CharacterVehicle::initComputerVehicles() {
+    // The black and red computer racers are created here once they exist.
+}
+
+void CharacterVehicle::startTheComputerVehicles() {
+    // The computer racers start replaying here once they exist.
+}
+
+void CharacterVehicle::updateComputerVehicles(float) {
+    // The computer racers' updateCharacterGraphics (black first) run here once they exist.
+}
+
+void CharacterVehicle::setupWheelParticleEmitters() {
+    // The rear wheel's WheelParticleEmitter is made here once the snow spray exists.
+}
+
+void CharacterVehicle::updateWheelParticleEmitters() {
+    // The snow spray follows the rear wheel here once it exists.
+}
+
+void CharacterVehicle::stopComputerWheelParticleEmitters() {
+    // The computer racers' snow spray is stopped here once it exists.
+}

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <chipmunk/chipmunk.h>
+
+#include <cstdint>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "game/vehicles/Character.h"
+
+namespace engine {
+class Sprite;
+class SpriteBatchNode;
+}  // namespace engine
+class HudLayer;
+
+/// The player-driven vehicle: placement, the per-frame step, pedals, the engine-speed estimate, the
+/// rotation assist, the contact handling with the track and the crash. The concrete vehicle
+/// (CharacterSnowmobile) builds the bodies and drives the motors.
+///
+/// Its collision handlers are registered space-wide with the vehicle as user data, so a space holds
+/// one player vehicle. Destroying the vehicle frees its bodies, shapes and constraints without
+/// touching the space: free the space first.
+class CharacterVehicle : public Character {
+public:
+    // Collision types of every shape of the game; the handlers are keyed on pairs of them.
+    static constexpr cpCollisionType kCollisionTypeTrack = 3;
+    static constexpr cpCollisionType kCollisionTypeChassis = 4;
+    static constexpr cpCollisionType kCollisionTypeTop = 6;
+    static constexpr cpCollisionType kCollisionTypeFrontWheel = 10;
+    static constexpr cpCollisionType kCollisionTypeRearWheel = 11;
+    static constexpr cpCollisionType kCollisionTypeBearLimb = 20;
+    /// Vehicle and rider shapes: never collide with each other.
+    static constexpr cpGroup kVehicleGroup = 2;
+    /// The track's ground segments.
+    static constexpr cpGroup kTrackGroup = 4;
+
+    /// A wheel counts as on the ground while it touched the track within this many frames.
+    static constexpr int kContactMemoryFrames = 9;
+    /// Frames after a top contact during which further top contacts are not counted.
+    static constexpr int kTopImpactCooldownFrames = 30;
+    /// What one top impact faster than kTopImpactMinSpeed adds to the count; above 1 is a crash.
+    static constexpr int kTopImpactWeight = 3;
+    /// World units per second.
+    static constexpr double kTopImpactMinSpeed = 1.0;
+    /// World units per second above which a top impact makes the crash sound.
+    static constexpr double kTopImpactSoundSpeed = 200.0;
+
+    /// What the vehicle reads from the HUD each frame.
+    struct Controls {
+        bool gasPressed = false;
+        bool brakePressed = false;
+        /// Tilt: the filtered accelerometer x; touch: +1 lean forward, -1 lean back, 0 neither.
+        float balance = 0;
+        /// The tilt sensitivity option, 0 to 1.
+        float tiltSensitivity = 0.5f;
+    };
+
+    /// Where the vehicle lives when it is not built by a race (tests, tools, benchmarks). Nothing
+    /// here is retained; the space and the batch node must outlive the vehicle's use of them.
+    struct Environment {
+        cpSpace* space = nullptr;
+        /// Null: the sprites are kept under the vehicle node itself.
+        engine::SpriteBatchNode* batchNode = nullptr;
+        /// Null: no camera focus is reported and the driver frames stay with the vehicle.
+        LevelDynamicObjects* dynamicObjects = nullptr;
+        /// Null: no HUD is told of the crash, and the controls are those of setControls.
+        HudLayer* hud = nullptr;
+        engine::Color3B vehicleTint = engine::Color3B::white();
+    };
+
+    CharacterVehicle() = default;
+    ~CharacterVehicle() override;
+    /// Node initialisation, the initial state, and the 0.1 s engine-sound update.
+    bool init() override;
+
+    /// Use `environment` instead of the race's space, batch node, holder and HUD. Call before
+    /// setupVehicleAtStartPoint.
+    void setEnvironment(const Environment& environment);
+    /// Read these controls every frame instead of the HUD's (tests, tools); kept until changed.
+    void setControls(const Controls& controls);
+    /// The controls of this frame: those of setControls, or the HUD's, or gas off, brake off,
+    /// balance 0 and sensitivity 0.5 when there is no HUD.
+    Controls readControls() const;
+
+    /// Places the vehicle at `point` (world units), builds its physics and starts its engine sound.
+    virtual void setupVehicleAtStartPoint(const engine::Vec2& point);
+    /// The per-frame step, once per frame after the physics sub-steps.
+    void updateCharacterGraphics() override;
+
+    // --- steps the concrete vehicle supplies ---------------------------------------------------
+    virtual void initPhysics() {}
+    virtual void createDynamicSuspension() {}
+    virtual void updateDynamicSuspensionSprites() {}
+    virtual void updateVehicleControls() {}
+    virtual void updateVehicleMotorState() {}
+    virtual void updateGhostRiderData() {}
+    /// The crash: tells the HUD, then marks the vehicle crashed. Concrete vehicles then throw the
+    /// rider off.
+    virtual void explodeVehicle();
+
+    /// Registers the top, front-wheel and rear-wheel handlers against the track.
+    void initCollisionDetection();
+
+    // --- pedals ------------------------------------------------------------------------------
+    /// `gas` 1.5 while the gas is held, else 0; the throttle becomes gas x 90.
+    void updateVehicleSpeed(float gas);
+    void updateVehicleBreakPedalWithStatus(bool braking);
+
+    /// The rotation assist: the chassis's spin limit, 2 rad/s, or 20 when airborne and far over.
+    void updateVehicleRotation();
+
+    // --- sound -------------------------------------------------------------------------------
+    void playCrashSound();
+    void startVehicleEngineSound();
+    void stopVehicleEngineSound();
+    void updateAudioGain();
+    /// Every 0.1 s: the engine sound follows the engine speed.
+    void updateVehicleSoundsWithDeltaTime(float dt);
+
+    void initCharacterShadow();
+
+    // --- ghost recording and computer racers -------------------------------------------------
+    void initVehicleGhostCoordRecorder();
+    void startTheGhostRecorder();
+    void getReadyToStopGhostRecorder();
+    void saveVehicleCoordsToComputerRacer();
+    void initComputerVehicles();
+    void startTheComputerVehicles();
+    /// `dt` is the raw frame time in seconds.
+    void updateComputerVehicles(float dt);
+
+    // --- snow spray --------------------------------------------------------------------------
+    void setupWheelParticleEmitters();
+    void updateWheelParticleEmitters();
+    void stopComputerWheelParticleEmitters();
+    void setupVehicleExplosionEmitters() {}
+
+    // --- what the contact handlers do ----------------------------------------------------------
+    /// A first contact of the top circle with the track at `speed` (world units per second).
+    void registerTopImpact(double speed);
+    void noteFrontWheelContact() { framesSinceFrontContact = 0; }
+    /// `groundDirection` is (b - a) of the touched track segment, or null to keep the last one.
+    void noteRearWheelContact(const cpVect* groundDirection);
+
+    // --- pure rules (shared with tests) ----------------------------------------------------------
+    /// 5 x the faster wheel's angular speed, or 0 without throttle.
+    static float engineSpeedTarget(float throttle, double frontAngularVelocity, double rearAngularVelocity);
+    /// Snaps to `target` within 15 (or from below 0), otherwise moves 2 towards it.
+    static float nextEngineSpeed(float engineSpeed, float target);
+    /// The chassis rotation in clockwise whole degrees (rounded down) of a body angle in radians.
+    static int64_t clockwiseDegrees(double angle);
+    /// The whole-turn reference the airborne rotation is measured from, for `degrees` on the ground.
+    static int64_t referenceAngleFor(int64_t degrees);
+    /// 10 when `degrees` is far over relative to `referenceAngle` (airborne), else 1.
+    static int airborneRotationMultiplier(int64_t degrees, int64_t referenceAngle);
+
+    // --- state -------------------------------------------------------------------------------
+    bool getIsCrashed() const { return isCrashed; }
+    /// Smoothed engine speed that drives the engine sound.
+    float getEngineSpeed() const { return engineSpeed; }
+    bool getFrontWheelOnGround() const { return frontWheelOnGround; }
+    bool getRearWheelOnGround() const { return rearWheelOnGround; }
+    int getFramesSinceFrontContact() const { return framesSinceFrontContact; }
+    int getFramesSinceRearContact() const { return framesSinceRearContact; }
+    int getTopImpactCount() const { return topImpactCount; }
+    int getTopImpactCooldown() const { return topImpactCooldown; }
+    bool getIsBraking() const { return isBraking; }
+    bool getIsAccelerating() const { return isAccelerating; }
+    float getThrottle() const { return throttle; }
+    /// 1 or 10: scales the lean torque and the spin limit.
+    int getRotationMultiplier() const { return rotationMultiplier; }
+    int64_t getReferenceAngle() const { return referenceAngle; }
+    /// Unclamped smoothed balance; 0.5 is upright.
+    float getLeanValue() const { return leanValue; }
+    cpVect getGroundDirection() const { return groundDirection; }
+    float getMotorMaxForce() const { return motorMaxForce; }
+    float getSpriteZ() const { return spriteZ; }
+
+    cpSpace* getSpace() const { return space; }
+    cpBody* getChassisBody() const { return chassisBody; }
+    cpBody* getFrontWheelBody() const { return frontWheelBody; }
+    cpBody* getRearWheelBody() const { return rearWheelBody; }
+    cpConstraint* getFrontMotor() const { return frontMotor; }
+    cpConstraint* getRearMotor() const { return rearMotor; }
+    cpShape* getRearWheelShape() const { return rearWheelShape; }
+
+protected:
+    /// The space, batch node, tint and HUD: the environment's, or the current race's.
+    cpSpace* resolveSpace() const;
+    engine::SpriteBatchNode* resolveBatchNode() const;
+    engine::Color3B resolveVehicleTint() const;
+    HudLayer* resolveHud() const;
+
+    /// Frees the constraint and clears the handle; the space is not touched.
+    static void freeConstraint(cpConstraint*& constraint);
+    /// Frees every shape of the body, then the body, and clears the handle.
+    static void freeBodyAndShapes(cpBody*& body);
+
+    int topImpactCount = 0;
+    int topImpactCooldown = 0;
+    bool isCrashed = false;
+    bool frontWheelOnGround = true;
+    bool rearWheelOnGround = true;
+    int framesSinceFrontContact = 0;
+    int framesSinceRearContact = 0;
+    bool isBraking = false;
+    bool isAccelerating = false;
+    float throttle = 0;
+    float driveDirection = 1.0f;
+    float motorMaxForce = 0;
+    float engineSpeed = 0;
+    float leanValue = 0;
+    int rotationMultiplier = 0;
+    int64_t referenceAngle = 0;
+    cpVect groundDirection = cpvzero;
+    float spriteZ = 0;
+    float blackRacerZ = 0;
+    float redRacerZ = 0;
+    float frontRestLength = 0;
+    float rearRestLength = 0;
+
+    cpSpace* space = nullptr;
+    cpBody* chassisBody = nullptr;
+    cpBody* frontWheelBody = nullptr;
+    cpBody* rearWheelBody = nullptr;
+    cpShape* chassisShape = nullptr;
+    cpShape* frontWheelShape = nullptr;
+    cpShape* rearWheelShape = nullptr;
+    cpConstraint* frontGroove = nullptr;
+    cpConstraint* rearGroove = nullptr;
+    cpConstraint* frontSpring = nullptr;
+    cpConstraint* rearSpring = nullptr;
+    cpConstraint* frontMotor = nullptr;
+    cpConstraint* rearMotor = nullptr;
+
+    engine::Sprite* bodySprite = nullptr;
+    engine::Sprite* frontWheelSprite = nullptr;
+    engine::Sprite* rearWheelSprite = nullptr;
+
+private:
+    Environment environment;
+    bool hasEnvironment = false;
+    Controls controlsOverride;
+    bool hasControlsOverride = false;
+};
