@@ -12,6 +12,11 @@ class Texture2D;
 class TextureCache {
 public:
     static TextureCache* getInstance();
+    TextureCache() = default;
+    /// Gives back the cache's references, so nothing is left over when the process ends.
+    ~TextureCache() { removeAllTextures(); }
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     /// The texture of an image resource (name resolved through FileUtils); null, with a log line,
     /// if the file is missing or does not decode.

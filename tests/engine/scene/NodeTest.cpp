@@ -105,6 +105,7 @@ TEST_F(NodeTest, NestedTransformsAndIgnoredAnchor) {
 TEST_F(NodeTest, EnterAndExitReachEveryDescendantOnce) {
     Scene* scene = Scene::create();
     auto* early = createAutoreleased<EventNode>();
+    early->retain();  // looked at after it has left the scene
     scene->addChild(early);
     director()->runWithScene(scene);
     driver.step();
@@ -118,6 +119,7 @@ TEST_F(NodeTest, EnterAndExitReachEveryDescendantOnce) {
     EXPECT_EQ(early->exits, 1);
     EXPECT_EQ(lateChild->exits, 1);
     EXPECT_FALSE(lateChild->isRunning());
+    early->release();
 }
 
 TEST_F(NodeTest, DisplayedOpacityAndColourCascadeOnlyWhenAsked) {
