@@ -1,0 +1,105 @@
+// One static call from the game's native side into Java through the host bridge's JNI backend, in
+// a JVM this program starts itself with the recording host classes on its class path.
+#include <benchmark/benchmark.h>
+#include <jni.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/bridge/HostBridge.h"
+#include "host/bridge/HostClasses.h"
+#include "host/bridge/JniHostBackend.h"
+
+namespace {
+
+JavaVM* startJvm() {
+    static JavaVM* vm = nullptr;
+    if (vm) return vm;
+    std::string classPath = std::string("-Djava.class.path=") + WINTROVALE_HOST_JVM_CLASSES;
+    JavaVMOption options[1];
+    options[0].optionString = classPath.data();
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = 1;
+    args.options = options;
+    args.ignoreUnrecognized = JNI_FALSE;
+    JNIEnv* env = nullptr;
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+        std::fprintf(stderr, "cannot start the JVM\n");
+        std::exit(1);
+    }
+    host::JniHostBackend::getInstance().attach(vm, {host::kGameActivityClass, host::kGoogleAdsClass});
+    // The host classes record every call; a benchmark's millions would only measure the list.
+    jclass log = env->FindClass("com/qv3trail/tools/HostCallLog");
+    jfieldID recording = log ? env->GetStaticFieldID(log, "recording", "Z") : nullptr;
+    if (!recording) {
+        std::fprintf(stderr, "host classes not found in %s\n", WINTROVALE_HOST_JVM_CLASSES);
+        std::exit(1);
+    }
+    env->SetStaticBooleanField(log, recording, JNI_FALSE);
+    env->DeleteLocalRef(log);
+    return vm;
+}
+
+// ()Z: the bridge's whole path, from the signature check to the cached method id.
+void BM_BridgeStaticBoolCall(benchmark::State& state) {
+    startJvm();
+    host::HostBridge& bridge = host::HostBridge::getInstance();
+    const std::string cls = host::kGameActivityClass;
+    const std::string name = "isUserSignedIn";
+    const std::string signature = "()Z";
+    for (auto _ : state) benchmark::DoNotOptimize(bridge.callBool(cls, name, signature));
+}
+BENCHMARK(BM_BridgeStaticBoolCall);
+
+// (Ljava/lang/String;J)V: as postScore, with a Java string made and released per call.
+void BM_BridgeStaticCallWithString(benchmark::State& state) {
+    startJvm();
+    host::HostBridge& bridge = host::HostBridge::getInstance();
+    const std::string cls = host::kGameActivityClass;
+    const std::string name = "postScore";
+    const std::string signature = "(Ljava/lang/String;J)V";
+    for (auto _ : state) {
+        bridge.callVoid(cls, name, signature,
+                        {host::HostValue::ofString("CgkIqv3trailEAIQAA"), host::HostValue::ofLong(83456)});
+    }
+}
+BENCHMARK(BM_BridgeStaticCallWithString);
+
+// ()Ljava/lang/String;: a string back from Java, copied to UTF-8.
+void BM_BridgeStaticStringCall(benchmark::State& state) {
+    startJvm();
+    host::HostBridge& bridge = host::HostBridge::getInstance();
+    const std::string cls = host::kGameActivityClass;
+    const std::string name = "getUserName";
+    const std::string signature = "()Ljava/lang/String;";
+    for (auto _ : state) benchmark::DoNotOptimize(bridge.callString(cls, name, signature));
+}
+BENCHMARK(BM_BridgeStaticStringCall);
+
+// The floor: the same ()Z call straight through JNI with ids looked up once.
+void BM_RawJniStaticBoolCall(benchmark::State& state) {
+    startJvm();
+    JNIEnv* env = host::JniHostBackend::getInstance().getEnv();
+    jclass local = env->FindClass(host::kGameActivityClass);
+    jclass cls = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    jmethodID id = env->GetStaticMethodID(cls, "isUserSignedIn", "()Z");
+    for (auto _ : state) benchmark::DoNotOptimize(env->CallStaticBooleanMethod(cls, id));
+    env->DeleteGlobalRef(cls);
+}
+BENCHMARK(BM_RawJniStaticBoolCall);
+
+// A method the host lacks: found missing once, then skipped from the cache.
+void BM_BridgeMissingMethodCall(benchmark::State& state) {
+    startJvm();
+    host::HostBridge& bridge = host::HostBridge::getInstance();
+    const std::string cls = host::kGameActivityClass;
+    const std::string name = "noSuchMethod";
+    const std::string signature = "()Z";
+    for (auto _ : state) benchmark::DoNotOptimize(bridge.callBool(cls, name, signature));
+}
+BENCHMARK(BM_BridgeMissingMethodCall);
+
+}  // namespace
