@@ -1,0 +1,212 @@
+// The HUD's race flow: the start-light countdown, the race clock, finish, crash, pause and the race
+// menu with the ways out of a race.
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/TransitionScene.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Scene.h"
+#include "game/menus/CorvaneSoundMenuItemImage.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/services/CorvaneAdManager.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterVehicle.h"
+
+namespace {
+
+constexpr float kSceneTransitionSeconds = 0.15f;
+
+/// Replaces the running scene with a new race of the current selection.
+void replaceRunningSceneWithNewRace() {
+    engine::Scene* race = GamePlayScene::scene();
+    if (!race) {
+        engine::log("HudLayer: the next race could not be built; staying on this screen");
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kSceneTransitionSeconds, race));
+}
+
+}  // namespace
+
+GamePlayScene* HudLayer::raceScene() const {
+    // The manager keeps naming the last race scene after it is gone, so only the scene this HUD
+    // is on counts.
+    GamePlayScene* scene = CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
+    return scene && scene == getParent() ? scene : nullptr;
+}
+
+CharacterVehicle* HudLayer::playerVehicle() const {
+    if (!raceScene()) return nullptr;
+    LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+    return objects ? objects->getPlayerVehicle() : nullptr;
+}
+
+// --- countdown and clock -------------------------------------------------------------------------
+
+void HudLayer::startRaceCountdown() { schedule(&HudLayer::updateRaceStartCountdown, kStartLightInterval); }
+
+void HudLayer::updateRaceStartCountdown(float) {
+    if (isRaceStarted) return;
+    // The start lights (LevelStaticObjects::setStartLight(startLightCounter)) join here with the
+    // race furniture.
+    const int lightShown = startLightCounter--;
+    if (lightShown < 2) {
+        // The high beep, "C5.wav" at pitch 1.2 (no loop, pan 0, gain 0.5), joins here with the
+        // game's audio facade.
+        unschedule(&HudLayer::updateRaceStartCountdown);
+        startRaceTimer();
+    }
+    // Otherwise the low beep, "C5.wav" at pitch 0.6, joins here with the game's audio facade.
+}
+
+void HudLayer::startRaceTimer() {
+    raceDuration = 0;
+    playerRaceDuration = kNoFinishTime;
+    isRaceTimerRunning = true;
+    isRaceStarted = true;
+    if (CharacterVehicle* vehicle = playerVehicle()) {
+        vehicle->startTheComputerVehicles();
+        vehicle->startTheGhostRecorder();
+    }
+}
+
+void HudLayer::updateHud(float dt) {
+    if (isRaceTimerRunning && !isGamePaused && !isPlayerCrashed) updateRaceTimer(dt);
+}
+
+void HudLayer::updateRaceTimer(float dt) {
+    // A clock fault must not turn the race time into something no leaderboard can take.
+    if (!std::isfinite(dt) || dt < 0) return;
+    raceDuration += dt;
+    if (raceStopwatch) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", raceDuration);
+        raceStopwatch->setString(text);
+    }
+}
+
+// --- finish and crash ------------------------------------------------------------------------
+
+void HudLayer::finishedRace() {
+    if (isRaceFinished) return;
+    isRaceFinished = true;
+    isGasPressed = false;
+    isBrakePressed = true;
+    playerRaceDuration = raceDuration;
+    pauseButton->setVisible(false);
+    if (raceStopwatch) raceStopwatch->setVisible(false);
+    updateRaceScoreBoard();
+    scheduleOnce(&HudLayer::showContiueMenuOrInterstitialIfReady, kRaceMenuDelay);
+}
+
+void HudLayer::playerCrashed() {
+    if (isPlayerCrashed || isRaceFinished) return;
+    CorvaneAdManager::getInstance()->setBannerAdHidden(false);
+    isPlayerCrashed = true;
+    isGasPressed = false;
+    isBrakePressed = false;
+    if (raceStopwatch) raceStopwatch->setVisible(false);
+    pauseButton->setVisible(false);
+    setRaceMenuVisible(false, true);
+}
+
+void HudLayer::showContiueMenuOrInterstitialIfReady(float) {
+    // With an ad on screen the race menu waits: the manager shows it when the host reports the ad closed.
+    if (CorvaneAdManager::getInstance()->showInterstialAdIfReady()) return;
+    showContiueMenu();
+}
+
+void HudLayer::showContiueMenu() {
+    CorvaneAdManager::getInstance()->setBannerAdHidden(false);
+    setRaceMenuVisible(true, true);
+    updatePlayerStats();
+}
+
+void HudLayer::updateRaceScoreBoard() {
+    if (isScoreBoardUpdated) return;
+    isScoreBoardUpdated = true;
+    // The finish-line scoreboard joins here with the race furniture: LevelStaticObjects::updateScoreBoard
+    // with playerRaceDuration and CorvaneGameService::getUserName() when signed in, otherwise with
+    // raceDuration and "Me" (the two durations are equal at the finish).
+}
+
+// --- pause and the race menu -----------------------------------------------------------------
+
+void HudLayer::setGamePaused(bool paused) {
+    if (CharacterVehicle* vehicle = playerVehicle()) vehicle->updateAudioGain();
+    GamePlayScene* scene = raceScene();
+    engine::Director* director = engine::Director::getInstance();
+    if (paused) {
+        if (scene) scene->setIsPhysicsRunning(false);
+        // The song pauses and the effect gain drops to 0 here, with the game's audio facade.
+        pauseButton->setVisible(false);
+        setRaceMenuVisible(true, true);
+        director->pause();
+    } else {
+        // After a crash or a finish the race can no longer be paused: the button stays away.
+        pauseButton->setVisible(!isPlayerCrashed && !isRaceFinished);
+        updateUserControls();
+        setRaceMenuVisible(false, false);
+        director->resume();
+        if (isPlayerCrashed) setRaceMenuVisible(false, true);
+        if (isRaceFinished) setRaceMenuVisible(true, true);
+        // The saved gains are applied again and the song resumes here, with the game's audio facade.
+        if (scene) scene->setIsPhysicsRunning(true);
+    }
+    isGamePaused = paused;
+    // The banner shows while the race is paused and hides while racing.
+    CorvaneAdManager::getInstance()->setBannerAdHidden(!paused);
+}
+
+void HudLayer::pauseGameCallback(engine::Ref*) { setGamePaused(!isGamePaused); }
+
+void HudLayer::continueCallback(engine::Ref*) {
+    if (!isRaceFinished) {
+        setGamePaused(false);
+        return;
+    }
+    // Leaving the race releases this HUD: keep it alive until the callback is done.
+    retain();
+    GamePlayScene* scene = raceScene();
+    const std::pair<unsigned, unsigned> next =
+        nextTrackAfter(SelectLevelScene::getTerrainNumber(), SelectLevelScene::getLevelNumber());
+    // The exit saves the run under the track just raced, so the selection moves on only after it.
+    if (scene) scene->beginExitingGamePlayScene();
+    SelectLevelScene::setTerrainNumber(next.first);
+    SelectLevelScene::setLevelNumber(next.second);
+    if (scene) replaceRunningSceneWithNewRace();
+    engine::Director* director = engine::Director::getInstance();
+    if (director->isPaused()) director->resume();
+    release();
+}
+
+void HudLayer::leaveRaceForNewRace() {
+    retain();
+    if (GamePlayScene* scene = raceScene()) {
+        scene->beginExitingGamePlayScene();
+        replaceRunningSceneWithNewRace();
+    }
+    engine::Director::getInstance()->resume();
+    release();
+}
+
+void HudLayer::redoCallback(engine::Ref*) { leaveRaceForNewRace(); }
+
+void HudLayer::mainMenuCallback(engine::Ref*) {
+    // Until the main menu scene exists, its button starts the race of the current selection again.
+    leaveRaceForNewRace();
+}
+
+void HudLayer::settingsCallback(engine::Ref*) {
+    if (!isPlayerCrashed) {
+        // The popover runs its actions while the race itself stays frozen.
+        if (GamePlayScene* scene = raceScene()) scene->setIsPhysicsRunning(false);
+        engine::Director::getInstance()->resume();
+    }
+    // The options popover joins here: CorvaneGameManager::showOptionsPopoverInActiveScene(true).
+}
