@@ -7,6 +7,12 @@
 #include "engine/scene/Node.h"
 #include "game/data/NumberString.h"
 
+// For the remote configuration.
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}  // namespace engine
+
 /// The process-wide game manager, reached through sharedManager(). It is a node only for its
 /// reference counting and is never added to a scene.
 ///
@@ -67,4 +73,38 @@ private:
     PreferenceTable globalPreferences;
     // Set when an unreadable preferences file could not be moved aside: it is then never overwritten.
     bool preferencesFileProtected = false;
+
+    // === remote configuration (CorvaneGameManagerRemoteConfig.cpp) ===============================
+public:
+    /// The first field of every configuration line this game uses.
+    static constexpr const char* appConfigIdentifier = "WintrovaleGooglePlay";
+    /// The path of every configuration request, whatever the server.
+    static constexpr const char* kConfigRequestPath = "/qv3trail0000";
+    /// The configuration server until another is set.
+    static constexpr const char* kDefaultConfigServerUrl = "http://config.qv3trail.example";
+    /// The more-games page until the configuration names another.
+    static constexpr const char* kDefaultMoreGamesUrl = "http://www.qv3trail.example/games-google-play/";
+    /// The shared HTTP client's connect time-out, in seconds, set with every configuration request.
+    static constexpr int kConfigConnectTimeoutSeconds = 240;
+
+    /// Points the configuration requests at another server (the desktop's --config-url): an http
+    /// or https address, of which only scheme, host and port are used. Anything else is refused
+    /// with a log line (false) and the server stays.
+    static bool setConfigServerUrl(const std::string& url);
+    /// The address configuration requests go to: the server followed by kConfigRequestPath.
+    static std::string getConfigRequestUrl();
+
+    /// Sends the configuration request; nothing waits for it, the answer is applied by
+    /// onHttpConfigRequestCompleted on the main thread when it arrives.
+    void loadConfigDataFromServer();
+    /// Applies a successful response's body; anything else changes nothing.
+    void onHttpConfigRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    /// Applies the lines "WintrovaleGooglePlay,key,value" of `text` in order to the ad manager and
+    /// the more-games address; 4 bytes or fewer set both ad networks to AdMob.
+    void processServerTextConfig(const std::string& text);
+    /// A copy of the more-games address.
+    std::string getMoreGamesUrlString() const { return moreGamesUrl; }
+
+private:
+    std::string moreGamesUrl = kDefaultMoreGamesUrl;
 };
