@@ -135,7 +135,8 @@ void CharacterVehicle::setupVehicleAtStartPoint(const engine::Vec2& point) {
     initComputerVehicles();
     initVehicleGhostCoordRecorder();
     startVehicleEngineSound();
-    isActive = true;
+    // Without a space nothing was built: the per-frame work would have no bodies to read.
+    isActive = chassisBody != nullptr;
 }
 
 void CharacterVehicle::updateCharacterGraphics() {
