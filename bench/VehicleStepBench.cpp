@@ -21,6 +21,10 @@
 namespace {
 
 constexpr cpFloat kSubStep = (1.0 / 60.0) / 15.0 * 1.1;
+constexpr double kGroundEnd = 400000;
+// A driving vehicle is moved back by this much before it reaches the end of the ground, so a long
+// run measures driving and not falling.
+constexpr double kWrapDistance = 300000;
 
 const char* const kFrameNames[] = {"fullVehicleBodyLong.png", "snowmobileTrack1.png", "snowmobileTrack2.png",
                                    "frontSki.png", "frontSuspension.png", "smallWheel.png", "blank4x4.png",
@@ -40,8 +44,7 @@ struct World {
         cpSpaceSetGravity(space, cpv(0, -28500));
         cpSpaceSetDamping(space, 0.999);
         cpSpaceSetSleepTimeThreshold(space, INFINITY);
-        // Long enough that the vehicle never runs off it, whatever the benchmark's run time.
-        for (double x = -4000; x < 4000000; x += 200) {
+        for (double x = -4000; x < kGroundEnd; x += 200) {
             cpShape* shape = cpSegmentShapeNew(cpSpaceGetStaticBody(space), cpv(x, 0), cpv(x + 200, 0), 2.0);
             cpShapeSetElasticity(shape, 0.5);
             cpShapeSetFriction(shape, 2.5);
@@ -89,6 +92,14 @@ struct World {
     void frame() {
         for (int i = 0; i < 15; ++i) cpSpaceStep(space, kSubStep);
         vehicle->updateCharacterGraphics();
+        if (cpBodyGetPos(vehicle->getChassisBody()).x > kGroundEnd - 50000) moveBack();
+    }
+
+    void moveBack() {
+        for (cpBody* body : {vehicle->getChassisBody(), vehicle->getFrontWheelBody(), vehicle->getGuideWheelBody(),
+                             vehicle->getMiddleWheelBody(), vehicle->getRearWheelBody()}) {
+            cpBodySetPos(body, cpvsub(cpBodyGetPos(body), cpv(kWrapDistance, 0)));
+        }
     }
 };
 

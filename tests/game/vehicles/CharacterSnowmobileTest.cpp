@@ -12,6 +12,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/race/LevelDynamicObjects.h"
 
 namespace {
 
@@ -376,6 +377,40 @@ TEST_F(CharacterSnowmobileTest, WithoutTheSheetTheVehicleStillRuns) {
     stepFrame(60);
     EXPECT_TRUE(vehicle->getRearWheelOnGround());
     EXPECT_FALSE(vehicle->getIsCrashed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterSnowmobileTest, OnlyTheFocusedVehicleMovesTheCameraFocalPoint) {
+    LevelDynamicObjects* holder = LevelDynamicObjects::create();
+    holder->retain();
+    CharacterSnowmobile* snowmobile = CharacterSnowmobile::create();
+    snowmobile->retain();
+    vehicle = snowmobile;
+    CharacterVehicle::Environment environment;
+    environment.space = space;
+    environment.batchNode = batchNode;
+    environment.dynamicObjects = holder;
+    snowmobile->setEnvironment(environment);
+    snowmobile->setupVehicleAtStartPoint(engine::Vec2(300, 2000));
+    holder->setCameraFocalPoint(engine::Vec2(-1, -1));
+
+    stepFrame(3);
+    EXPECT_EQ(holder->getCameraFocalPoint(), engine::Vec2(-1, -1));
+
+    snowmobile->setHasCameraFocus(true);
+    stepFrame();
+    const cpVect chassis = cpBodyGetPos(snowmobile->getChassisBody());
+    const cpVect velocity = cpBodyGetVel(snowmobile->getChassisBody());
+    EXPECT_FLOAT_EQ(holder->getCameraFocalPoint().x, static_cast<float>(chassis.x));
+    EXPECT_FLOAT_EQ(holder->getCameraFocalPoint().y, static_cast<float>(chassis.y));
+    EXPECT_FLOAT_EQ(holder->getCameraFocalVelocity().y, static_cast<float>(velocity.y));
+    EXPECT_LT(holder->getCameraFocalVelocity().y, 0.0f);  // falling
+    // A holder without its frame dictionaries leaves the driver frames with the vehicle.
+    EXPECT_EQ(snowmobile->getDriverFrames()->count(), 15u);
+    holder->release();
 }
 
 }  // namespace
