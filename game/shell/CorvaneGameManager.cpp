@@ -1,5 +1,7 @@
 #include "game/shell/CorvaneGameManager.h"
 
+#include "engine/base/Dictionary.h"
+
 namespace {
 
 CorvaneGameManager* gSharedManager = nullptr;
@@ -18,7 +20,21 @@ CorvaneGameManager* CorvaneGameManager::sharedManager() {
 
 CorvaneGameManager::CorvaneGameManager() { loadPreferencesFromFile(); }
 
+bool CorvaneGameManager::init() {
+    if (!Node::init()) return false;
+    hudLayer = nullptr;
+    gamePlayScene = nullptr;
+    levelContainer = nullptr;
+    levelStaticObjects = nullptr;
+    levelDynamicObjects = nullptr;
+    levelVertices = nullptr;
+    loadGameConfiguration();
+    return true;
+}
+
 CorvaneGameManager::~CorvaneGameManager() {
+    destroyLevelContainer();
+    engine::releaseAndClear(scoreBoardConfiguration);
     globalPreferences.clear();
     if (gSharedManager == this) gSharedManager = nullptr;
 }

@@ -7,19 +7,27 @@
 #include "engine/scene/Node.h"
 #include "game/data/NumberString.h"
 
+namespace engine {
+class Dictionary;
+}
 // For the remote configuration.
 namespace engine {
 class HttpClient;
 class HttpResponse;
 }  // namespace engine
+class GamePlayScene;
+class HudLayer;
+class LevelContainer;
+class LevelDynamicObjects;
+class LevelStaticObjects;
+class LevelVertices;
 
 /// The process-wide game manager, reached through sharedManager(). It is a node only for its
-/// reference counting and is never added to a scene.
+/// reference counting and is never added to a scene. Every part of a race reaches the others
+/// through it: the race scene, the HUD, the level container and its parts.
 ///
-/// So far it holds the global preference table and its scrambled file. The race references (scene,
-/// HUD, level container and its parts), the audio facade, the scoreboard settings, the options
-/// popover and the remote configuration are not here yet; they join this class together with the
-/// race and menu code that uses them.
+/// Not here yet, and joining with the code that uses them: the audio facade, the options popover,
+/// the remote configuration and the ad manager.
 class CorvaneGameManager : public engine::Node {
 public:
     /// Key text to value text, in ascending byte order (the order of the file's lines).
@@ -43,6 +51,8 @@ public:
     /// Loads the preferences, as the first thing the manager does.
     CorvaneGameManager();
     ~CorvaneGameManager() override;
+    /// The second stage of creation: no race yet, then the game configuration.
+    bool init() override;
 
     // --- preferences ---------------------------------------------------------------------------
     /// The stored value, or an empty NumberString (reads as 0 and false) when `key` is absent.
@@ -57,6 +67,37 @@ public:
     bool writePreferencesToFile();
     const PreferenceTable& getGlobalPreferences() const { return globalPreferences; }
 
+    // --- the current race ----------------------------------------------------------------------
+    /// Creates the level container (retained) and its parts; the four references then name them.
+    void createLevelContainer();
+    /// Releases the container and its parts and clears the four references; nothing without one.
+    void destroyLevelContainer();
+    /// Creates the HUD and adds it to the race scene at z-order 500.
+    void createHud();
+    /// Removes the HUD from the race scene, if there is one.
+    void destroyHud();
+    void setGamePlayScenePtr(GamePlayScene* scene) { gamePlayScene = scene; }
+    /// The last race scene (not cleared when a race ends), or null.
+    GamePlayScene* getGamePlayScenePtr() const { return gamePlayScene; }
+    HudLayer* getHudLayer() const { return hudLayer; }
+    LevelContainer* getLevelContainerPtr() const { return levelContainer; }
+    LevelStaticObjects* getLevelStaticObjectPtr() const { return levelStaticObjects; }
+    LevelDynamicObjects* getLevelDynamicObjectPtr() const { return levelDynamicObjects; }
+    LevelVertices* getLevelVerticesPtr() const { return levelVertices; }
+
+    /// "scoreBoard.plist", loaded at start-up; an empty dictionary when it is missing.
+    engine::Dictionary* getScoreBoardConfiguration() const { return scoreBoardConfiguration; }
+    /// Loads the scoreboard settings (and, once it exists, sets up the audio facade).
+    void loadGameConfiguration();
+
+    // --- the application's life ----------------------------------------------------------------
+    /// The app went to the background: the preferences are written (and the song paused and the
+    /// effects stopped, once the game's audio exists).
+    void enterBackground();
+    /// The app is back, and at start-up (the song resumes and the remote configuration is asked
+    /// for, once those exist).
+    void returnToForeground();
+
     /// The file's text for `table`: "key,value,filler\n" per entry in ascending key order.
     static std::string preferencesText(const PreferenceTable& table);
     /// The entries of a decoded text: lines of exactly three comma-separated fields; others skipped.
@@ -70,7 +111,14 @@ private:
     /// Renames the player's unreadable file out of the way; false when it could not be moved.
     bool setAsideUnreadablePreferencesFile(const std::string& path);
 
+    engine::Dictionary* scoreBoardConfiguration = nullptr;
     PreferenceTable globalPreferences;
+    HudLayer* hudLayer = nullptr;
+    GamePlayScene* gamePlayScene = nullptr;
+    LevelContainer* levelContainer = nullptr;
+    LevelStaticObjects* levelStaticObjects = nullptr;
+    LevelDynamicObjects* levelDynamicObjects = nullptr;
+    LevelVertices* levelVertices = nullptr;
     // Set when an unreadable preferences file could not be moved aside: it is then never overwritten.
     bool preferencesFileProtected = false;
 

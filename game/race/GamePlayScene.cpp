@@ -1,0 +1,203 @@
+#include "game/race/GamePlayScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "game/level/LevelVertices.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/physics/ChipmunkAdapter.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelContainer.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterVehicle.h"
+
+namespace {
+
+constexpr int kSubSteps = 15;
+constexpr int kSolverIterations = 15;
+constexpr double kGravityY = -28500;
+constexpr double kDamping = 0.999;
+constexpr double kMaxSubStep = 0.1;
+constexpr double kSimulationSpeedUp = 1.1;
+constexpr int kLevelContainerZOrder = -100;
+// A level script is a few kilobytes; anything near this is not one.
+constexpr size_t kMaxLevelScriptBytes = 16u << 20;
+
+}  // namespace
+
+engine::Scene* GamePlayScene::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    GamePlayScene* layer = GamePlayScene::create();
+    if (scene && layer) scene->addChild(layer);
+    return scene;
+}
+
+GamePlayScene* GamePlayScene::create() { return engine::createAutoreleased<GamePlayScene>(); }
+
+bool GamePlayScene::init() {
+    if (!Layer::init()) return false;
+    for (int i = 0; i < 3; ++i) parallaxSprites[i] = parallaxMirrorSprites[i] = nullptr;
+    engine::Director::getInstance()->setDepthTest(false);
+    initLevel();
+    return true;
+}
+
+GamePlayScene::~GamePlayScene() {
+    // The space goes before the children: characters free their own bodies and shapes without
+    // touching it.
+    if (space) {
+        for (cpShape* shape : registeredShapes) {
+            cpSpaceRemoveShape(space, shape);
+            cpShapeFree(shape);
+        }
+        registeredShapes.clear();
+        cpSpaceFree(space);
+        space = nullptr;
+    }
+    engine::releaseAndClear(parallaxBatchNode);
+}
+
+void GamePlayScene::initLevel() {
+    smoothedFrameTime = 0.025f;
+    zoomFactor = 0;
+    smoothedEyeZ = 5000;
+    flightLift = 0;
+    isPhysicsRunning = false;
+    isExiting = false;
+    hasPassedFinishLine = false;
+    // Hidden until the entry transition has finished.
+    setVisible(false);
+
+    char name[32];
+    std::snprintf(name, sizeof name, "%u_%u", SelectLevelScene::getTerrainNumber(), SelectLevelScene::getLevelNumber());
+    if (!engine::FileUtils::getInstance()->getFileData(name, levelScriptText, kMaxLevelScriptBytes)) {
+        engine::log("GamePlayScene: no level script \"%s\"; the track is the start and finish platforms only", name);
+        levelScriptText.clear();
+    }
+    finishLoadingScene();
+}
+
+void GamePlayScene::initChipmunk() {
+    space = cpSpaceNewQuietly();
+    cpSpaceSetIterations(space, kSolverIterations);
+    cpSpaceSetGravity(space, cpv(0, kGravityY));
+    cpSpaceSetDamping(space, kDamping);
+    cpSpaceSetSleepTimeThreshold(space, INFINITY);
+}
+
+void GamePlayScene::finishLoadingScene() {
+    initChipmunk();
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    manager->createLevelContainer();
+    manager->setGamePlayScenePtr(this);
+    if (LevelContainer* container = manager->getLevelContainerPtr()) {
+        addChild(container, kLevelContainerZOrder);
+        container->loadLevelForGamePlay(levelScriptText);
+    }
+    manager->createHud();
+    createBackgroundParallax();
+    // The banner ad is hidden here once the ad manager exists.
+    isPhysicsRunning = true;
+    schedule(&GamePlayScene::updateGame, 0);
+}
+
+void GamePlayScene::chipmunkAddShape(cpShape* shape) {
+    cpSpaceAddShape(space, shape);
+    registeredShapes.push_back(shape);
+}
+
+float GamePlayScene::smoothFrameTime(float smoothed, float dt) {
+    // A clock fault must not put anything undefined into the physics.
+    const double frameTime = std::isfinite(dt) && dt >= 0 ? dt : smoothed;
+    return static_cast<float>(0.01 * frameTime + 0.99 * smoothed);
+}
+
+double GamePlayScene::physicsSubStep(float smoothed) {
+    return std::min(static_cast<double>(smoothed) / kSubSteps, kMaxSubStep) * kSimulationSpeedUp;
+}
+
+void GamePlayScene::updateGame(float dt) {
+    smoothedFrameTime = smoothFrameTime(smoothedFrameTime, dt);
+    if (!isPhysicsRunning) return;
+
+    const double step = physicsSubStep(smoothedFrameTime);
+    for (int i = 0; i < kSubSteps; ++i) cpSpaceStep(space, step);
+
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelDynamicObjects* dynamicObjects = manager->getLevelDynamicObjectPtr();
+    CharacterVehicle* vehicle = dynamicObjects ? dynamicObjects->getPlayerVehicle() : nullptr;
+    LevelVertices* vertices = manager->getLevelVerticesPtr();
+    HudLayer* hud = manager->getHudLayer();
+
+    if (!hasPassedFinishLine && vehicle && vertices && !vehicle->getIsCrashed() &&
+        vehicle->getFocusPosition().x >= vertices->vehicleFinishPoint.x) {
+        hasPassedFinishLine = true;
+        if (hud) hud->finishedRace();
+        vehicle->getReadyToStopGhostRecorder();
+        vehicle->setHasCameraFocus(false);
+        if (LevelContainer* container = manager->getLevelContainerPtr()) {
+            const engine::Vec3 centre = container->getCamera()->getCenter();
+            flightCentre[0] = centre.x;
+            flightCentre[1] = centre.y;
+            flightCentre[2] = centre.z;
+        }
+    }
+
+    if (hasPassedFinishLine) {
+        flyCameraAroundPlayer(dt);
+    } else {
+        updateCamera(dt);
+    }
+    if (vehicle) vehicle->updateCharacterGraphics();
+    if (hud) hud->updateHud(dt);
+    if (vehicle) vehicle->updateComputerVehicles(dt);
+    if (!hasPassedFinishLine) updateParallaxNode();
+}
+
+void GamePlayScene::beginExitingGamePlayScene() {
+    isPhysicsRunning = false;
+    isExiting = true;
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelDynamicObjects* dynamicObjects = manager->getLevelDynamicObjectPtr();
+    CharacterVehicle* vehicle = dynamicObjects ? dynamicObjects->getPlayerVehicle() : nullptr;
+    if (vehicle) vehicle->stopVehicleEngineSound();
+    // The sound buffers are released here once the game's audio exists.
+    HudLayer* hud = manager->getHudLayer();
+    if (vehicle && hud && hud->getIsRaceFinished()) vehicle->saveVehicleCoordsToComputerRacer();
+    if (dynamicObjects) dynamicObjects->setPlayerVehicle(nullptr);
+    unscheduleAllSelectors();
+    manager->destroyHud();
+    manager->destroyLevelContainer();
+    // The song is paused here once the game's audio exists.
+}
+
+void GamePlayScene::onEnter() {
+    Layer::onEnter();
+    setKeypadEnabled(true);
+    engine::Director::getInstance()->setDepthTest(false);
+}
+
+void GamePlayScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    // The next song of the rotation starts here once the game's audio exists.
+    setVisible(true);
+}
+
+void GamePlayScene::onExit() {
+    setKeypadEnabled(false);
+    Layer::onExit();
+}
+
+void GamePlayScene::keyBackClicked() {
+    if (isExiting) return;
+    // The options popover, when open, takes the back key first; it joins with the options screen.
+    if (HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer()) hud->setGamePaused(!hud->getIsGamePaused());
+}

@@ -1,0 +1,199 @@
+// The race scene's visuals: the camera that follows the vehicle and flies to the scoreboard at the
+// finish, and the three mountain layers that scroll behind the track.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/level/LevelVertices.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/physics/ChipmunkAdapter.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/LevelContainer.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterVehicle.h"
+
+namespace {
+
+enum ParallaxLayer { kFront = 0, kMiddle = 1, kBack = 2 };
+
+constexpr const char* kLayerFrames[3] = {"front.png", "middle.png", "back.png"};
+constexpr int kLayerZOrders[3] = {-200000, -400000, -600000};
+constexpr float kDefaultSpeedFactors[3] = {12.0f, 4.0f, 1.0f};
+constexpr int kParallaxZOrder = -10000;
+constexpr float kCameraCentreZ = -500;
+constexpr float kScoreBoardHeightAbove = 1500;
+constexpr float kMaxFlightLift = 1500;
+
+}  // namespace
+
+void GamePlayScene::updateCamera(float) {
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelDynamicObjects* dynamicObjects = manager->getLevelDynamicObjectPtr();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    if (!dynamicObjects || !container) return;
+
+    const engine::Vec2 velocity = dynamicObjects->getCameraFocalVelocity();
+    const float speed = static_cast<float>(std::fabs(
+        std::sqrt(static_cast<double>(velocity.x) * velocity.x + static_cast<double>(velocity.y) * velocity.y)));
+    if (speed < 4000) {
+        zoomFactor -= 0.01f;
+    } else if (speed > 8000) {
+        zoomFactor += 0.01f;
+    }
+    zoomFactor = std::clamp(zoomFactor, 0.0f, 1.0f);
+    smoothedEyeZ += ((zoomFactor * 4000 + 2000) - smoothedEyeZ) * 0.1f;
+
+    const engine::Vec2 focus = dynamicObjects->getCameraFocalPoint();
+    cameraX = focus.x;
+    cameraY = focus.y;
+    cameraEyeZ = smoothedEyeZ;
+    container->getCamera()->setCenter(cameraX, cameraY, kCameraCentreZ);
+    container->getCamera()->setEye(cameraX, cameraY, smoothedEyeZ);
+}
+
+void GamePlayScene::flyCameraAroundPlayer(float) {
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    LevelVertices* vertices = manager->getLevelVerticesPtr();
+    if (!container || !vertices) return;
+
+    if (flightLift < kMaxFlightLift) flightLift += 50;
+    if (cameraEyeZ > 6100) {
+        cameraEyeZ -= 40;
+    } else if (cameraEyeZ < 6000) {
+        cameraEyeZ += 40;
+    }
+    const float target = vertices->scoreBoardPoint.y + kScoreBoardHeightAbove;
+    if (cameraY > target) {
+        cameraY -= 50;
+    } else if (cameraY < target - 200) {
+        cameraY += 50;
+    }
+    // The centre glides towards the finish-line scoreboard; it joins here with the scoreboard
+    // itself, and until then the view keeps looking where the vehicle crossed the line.
+    const float y = cameraY + flightLift;
+    container->getCamera()->setCenter(flightCentre[0], y, flightCentre[2]);
+    container->getCamera()->setEye(flightCentre[0], y, cameraEyeZ);
+}
+
+void GamePlayScene::createBackgroundParallax() {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size window = director->getWinSize();
+    LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
+    const LevelLookSettings settings = container ? container->getLookSettings() : LevelLookSettings();
+
+    parallaxLayerY[kFront] = settings.parallax_front_y * window.height;
+    parallaxLayerY[kMiddle] = settings.parallax_middle_y * window.height;
+    parallaxLayerY[kBack] = settings.parallax_back_y * window.height;
+    // The front image moves with the setting named for the back and the other way round.
+    const float speedSettings[3] = {settings.parallaxBackSpeed, settings.parallaxMiddleSpeed,
+                                    settings.parallaxFrontSpeed};
+    for (int layer = 0; layer < 3; ++layer) {
+        parallaxLayerSpeedFactor[layer] = speedSettings[layer] > 0 ? speedSettings[layer] : kDefaultSpeedFactors[layer];
+    }
+    const unsigned terrain = SelectLevelScene::getTerrainNumber();
+    const float widthFactor = terrain <= 2 ? 2.0f : 1.0f;
+    const char* framesFile = terrain == 1 ? "mountain2.plist" : terrain == 2 ? "mountain3.plist" : "mountain1.plist";
+    const char* texture = terrain == 1 ? "mountain2.png" : terrain == 2 ? "mountain3.png" : "mountain1.png";
+
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    cache->removeSpriteFramesFromFile(framesFile);
+    cache->addSpriteFramesWithFile(framesFile);
+    engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(texture, 3);
+    if (!batch) return;
+    engine::assignRetained(parallaxBatchNode, batch);
+    addChild(parallaxBatchNode, kParallaxZOrder);
+
+    for (int layer = 0; layer < 3; ++layer) {
+        engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(kLayerFrames[layer]);
+        if (!sprite || sprite->getContentSize().width <= 0) continue;
+        sprite->setPosition(origin.x, parallaxLayerY[layer]);
+        sprite->setAnchorPoint(engine::Vec2(0, 0));
+        sprite->setScaleX(visible.width / sprite->getContentSize().width * widthFactor);
+        parallaxBatchNode->addChild(sprite, kLayerZOrders[layer]);
+        parallaxSprites[layer] = sprite;
+    }
+    for (int layer = 0; layer < 3; ++layer) {
+        engine::Sprite* main = parallaxSprites[layer];
+        if (!main) continue;
+        engine::Sprite* mirror = engine::Sprite::createWithSpriteFrameName(kLayerFrames[layer]);
+        if (!mirror) continue;
+        mirror->setFlipX(true);
+        mirror->setAnchorPoint(main->getAnchorPoint());
+        mirror->setScaleX(main->getScaleX());
+        mirror->setScaleY(main->getScaleY());
+        // One unit of overlap hides the seam between the two.
+        mirror->setPosition(main->getPositionX() + main->getContentSize().width * main->getScaleX() - 1,
+                            parallaxLayerY[layer]);
+        parallaxBatchNode->addChild(mirror, kLayerZOrders[layer]);
+        parallaxMirrorSprites[layer] = mirror;
+    }
+    updateParallaxNode();
+
+    const float scaleSettings[3] = {settings.parallax_front_scale_y, settings.parallax_middle_scale_y,
+                                    settings.parallax_back_scale_y};
+    const engine::Color3B tints[3] = {settings.parallax_tint_front, settings.parallax_tint_middle,
+                                      settings.parallax_tint_back};
+    for (int layer = 0; layer < 3; ++layer) {
+        engine::Sprite* main = parallaxSprites[layer];
+        if (!main || main->getContentSize().height <= 0) continue;
+        const float scaleY = visible.height / main->getContentSize().height * scaleSettings[layer];
+        main->setScaleY(scaleY);
+        main->setColor(tints[layer]);
+        if (engine::Sprite* mirror = parallaxMirrorSprites[layer]) {
+            mirror->setScaleY(scaleY);
+            mirror->setColor(tints[layer]);
+        }
+    }
+}
+
+void GamePlayScene::updateParallaxNode() {
+    float speed = 0;
+    if (isPhysicsRunning) {
+        LevelDynamicObjects* dynamicObjects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+        CharacterVehicle* vehicle = dynamicObjects ? dynamicObjects->getPlayerVehicle() : nullptr;
+        if (vehicle && vehicle->getChassisBody()) {
+            const double vx = std::clamp(cpBodyGetVel(vehicle->getChassisBody()).x, -4000.0, 4000.0);
+            speed = static_cast<float>(vx * 0.00014);
+        }
+    }
+    for (int layer = 0; layer < 3; ++layer) {
+        if (!parallaxSprites[layer]) continue;
+        updateParallaxPair(parallaxSprites[layer], parallaxMirrorSprites[layer], speed * parallaxLayerSpeedFactor[layer],
+                           parallaxLayerY[layer]);
+    }
+}
+
+void GamePlayScene::updateParallaxPair(engine::Sprite* a, engine::Sprite* b, float dx, float y) {
+    if (!a || !b) return;
+    const float width = a->getContentSize().width * a->getScaleX();
+    engine::Sprite* left = nullptr;
+    if (dx > 0) {
+        // Moving left: the sprite that has left the screen on the left jumps to the right end.
+        left = a->getPositionX() < b->getPositionX() ? a : b;
+        engine::Sprite* other = left == a ? b : a;
+        if (left->getPositionX() < -width) {
+            left->setPosition(other->getPositionX() + width - 1, y);
+            left = other;
+        }
+    } else {
+        engine::Sprite* right = a->getPositionX() > b->getPositionX() ? a : b;
+        engine::Sprite* other = right == a ? b : a;
+        if (right->getPositionX() > width) {
+            right->setPosition(other->getPositionX() - width + 1, y);
+            left = right;
+        } else {
+            left = other;
+        }
+    }
+    engine::Sprite* other = left == a ? b : a;
+    left->setPosition(left->getPositionX() - dx, y);
+    other->setPosition(left->getPositionX() + width - 1, y);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class Dictionary;
+}
+class CharacterVehicle;
+
+/// The moving things of a race: it creates the player's vehicle, keeps every character by name
+/// ("vehicle", the ragdolls, the computer racers), the frame arrays they share, and the point the
+/// race camera looks at.
+class LevelDynamicObjects : public engine::Node {
+public:
+    static LevelDynamicObjects* create();
+    ~LevelDynamicObjects() override;
+
+    /// Makes the two dictionaries, then the vehicle (addDynamicObjectsToTrack).
+    void setupForNormalRacing();
+    /// Creates the player's snowmobile 1000 units above the start point and focuses the camera on it.
+    void addDynamicObjectsToTrack();
+    /// Gives the camera focus to the character stored under `name` (and takes it from all others).
+    void setCameraFocusOnDynamicObject(const std::string& name);
+
+    void setCameraFocalPoint(const engine::Vec2& point) { cameraFocalPoint = point; }
+    const engine::Vec2& getCameraFocalPoint() const { return cameraFocalPoint; }
+    void setCameraFocalVelocity(const engine::Vec2& velocity) { cameraFocalVelocity = velocity; }
+    const engine::Vec2& getCameraFocalVelocity() const { return cameraFocalVelocity; }
+
+    /// Characters by name (retained); null before setupForNormalRacing.
+    engine::Dictionary* getObjectsByName() const { return objectsByName; }
+    /// Frame arrays shared by the characters ("dynamicDriver"); null before setupForNormalRacing.
+    engine::Dictionary* getSpriteFrameArrays() const { return spriteFrameArrays; }
+
+    CharacterVehicle* getPlayerVehicle() const { return playerVehicle; }
+    /// The race scene clears it when it starts to exit.
+    void setPlayerVehicle(CharacterVehicle* vehicle) { playerVehicle = vehicle; }
+
+private:
+    engine::Vec2 cameraFocalPoint;
+    engine::Vec2 cameraFocalVelocity;
+    engine::Dictionary* objectsByName = nullptr;
+    engine::Dictionary* spriteFrameArrays = nullptr;
+    CharacterVehicle* playerVehicle = nullptr;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+struct DesktopOptions;
+
+/// Runs the game without window or GL at exactly 1/60 s a frame: the input script (if any) plays
+/// the player, a trace (if asked) gets one CSV row per frame, and one JSON line on standard output
+/// sums the race up. Returns the process's exit status.
+int runHeadlessRace(const DesktopOptions& options);
+
+/// The JSON line of a headless race (also the shape the tests read).
+std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
+                            double x, double y);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// A recorded player: what happens on which frame of a headless race. Lines are
+///   FRAME gas|brake|forward|back down|up
+///   FRAME tilt X Y Z
+/// with '#' starting a comment. Frames count from 0, the first frame the race runs.
+struct InputEvent {
+    enum class Control { Gas, Brake, Forward, Back, Tilt };
+
+    unsigned frame = 0;
+    Control control = Control::Gas;
+    bool down = false;
+    double x = 0, y = 0, z = 0;  // tilt only, in g
+};
+
+/// The events of a script in frame order (lines of the same frame keep their order); false with
+/// a message naming the line for anything it cannot read.
+bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, std::string& error);

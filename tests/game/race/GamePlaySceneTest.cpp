@@ -1,0 +1,216 @@
+#include "game/race/GamePlayScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/platform/HeadlessDriver.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "game/level/LevelVertices.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/physics/ChipmunkAdapter.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelContainer.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterVehicle.h"
+
+namespace {
+
+/// A race on the flat fixture straight ("9_0"), with the player's files in a fresh folder.
+class RaceSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        char folder[] = "/tmp/wintrovale-race-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dataFolder = folder;
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setWritablePath(dataFolder);
+        files->setSearchPaths({std::string(WINTROVALE_FIXTURES) + "/e2e"});
+        SelectLevelScene::setTerrainNumber(9);
+        SelectLevelScene::setLevelNumber(0);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        SelectLevelScene::setTerrainNumber(0);
+        SelectLevelScene::setLevelNumber(0);
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        std::system(("rm -rf '" + dataFolder + "'").c_str());
+    }
+
+    GamePlayScene* startRace() {
+        engine::Scene* scene = GamePlayScene::scene();
+        engine::Director::getInstance()->runWithScene(scene);
+        driver.step();
+        return CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
+    }
+
+    CharacterVehicle* vehicle() const {
+        LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+        return objects ? objects->getPlayerVehicle() : nullptr;
+    }
+
+    std::string dataFolder;
+    engine::HeadlessDriver driver;
+};
+
+engine::Sprite* makeLayerSprite(float width) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * 4 * 4, 255);
+    engine::Texture2D* texture = engine::Texture2D::createWithPixels(pixels, static_cast<int>(width), 4);
+    return engine::Sprite::createWithTexture(texture);
+}
+
+}  // namespace
+
+TEST(GamePlaySceneStepTest, FrameTimeIsSmoothedAndTheSubStepCapped) {
+    float smoothed = 1.0f / 60;
+    for (int i = 0; i < 1000; ++i) smoothed = GamePlayScene::smoothFrameTime(smoothed, 1.0f / 60);
+    EXPECT_NEAR(smoothed, 1.0f / 60, 1e-6f);
+    // One hitch of a whole second moves the smoothed time only a little.
+    smoothed = GamePlayScene::smoothFrameTime(smoothed, 1.0f);
+    EXPECT_NEAR(smoothed, 0.0265f, 0.0002f);
+
+    EXPECT_NEAR(GamePlayScene::physicsSubStep(1.0f / 60), 1.0 / 60 / 15 * 1.1, 1e-9);
+    EXPECT_DOUBLE_EQ(GamePlayScene::physicsSubStep(1.6f), 0.1 * 1.1) << "a sub-step is never longer than 0.11 s";
+
+    // Clock faults change nothing.
+    for (float bad : {NAN, INFINITY, -1.0f}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(GamePlayScene::smoothFrameTime(0.02f, bad), 0.02f);
+    }
+}
+
+TEST(GamePlaySceneStepTest, ParallaxPairWrapsAroundWithOneUnitOfOverlap) {
+    engine::Director::getInstance()->reset();
+    engine::Sprite* a = makeLayerSprite(100);
+    engine::Sprite* b = makeLayerSprite(100);
+    ASSERT_TRUE(a && b);
+    a->setAnchorPoint({0, 0});
+    b->setAnchorPoint({0, 0});
+    a->setPosition(0, 7);
+    b->setPosition(99, 7);
+
+    GamePlayScene::updateParallaxPair(a, b, 0, 7);  // at rest: laid out edge to edge
+    EXPECT_FLOAT_EQ(a->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(b->getPositionX(), 99);
+
+    // Moving right scrolls the pair left; the one that leaves the screen jumps behind the other.
+    for (int i = 0; i < 101; ++i) GamePlayScene::updateParallaxPair(a, b, 1, 7);
+    EXPECT_FLOAT_EQ(a->getPositionX(), -101);
+    GamePlayScene::updateParallaxPair(a, b, 1, 7);
+    EXPECT_FLOAT_EQ(b->getPositionX(), -3);
+    EXPECT_FLOAT_EQ(a->getPositionX(), 96) << "a wrapped to the right of b";
+    EXPECT_FLOAT_EQ(a->getPositionY(), 7);
+
+    // Moving left brings the right-hand sprite round to the left again.
+    for (int i = 0; i < 10; ++i) GamePlayScene::updateParallaxPair(a, b, -1, 7);
+    const float left = std::fmin(a->getPositionX(), b->getPositionX());
+    const float right = std::fmax(a->getPositionX(), b->getPositionX());
+    EXPECT_FLOAT_EQ(right - left, 99);
+    engine::Director::getInstance()->reset();
+}
+
+TEST_F(RaceSceneTest, LoadingARaceBuildsTheWorldAndTheSnowmobileFallsOntoTheStart) {
+    GamePlayScene* scene = startRace();
+    ASSERT_NE(scene, nullptr);
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    ASSERT_NE(manager->getLevelContainerPtr(), nullptr);
+    EXPECT_EQ(manager->getLevelContainerPtr()->getParent(), scene);
+    EXPECT_EQ(manager->getLevelContainerPtr()->getZOrder(), -100);
+    ASSERT_NE(manager->getHudLayer(), nullptr);
+    EXPECT_EQ(manager->getHudLayer()->getZOrder(), 500);
+    EXPECT_TRUE(scene->getIsPhysicsRunning());
+    ASSERT_NE(vehicle(), nullptr);
+
+    const LevelVertices* vertices = manager->getLevelVerticesPtr();
+    const float startY = vertices->vehicleStartPoint.y;
+    driver.advance(240);
+    // It dropped from 1000 units above and now rests on the platform, brake held before the start.
+    const cpVect position = cpBodyGetPos(vehicle()->getChassisBody());
+    EXPECT_LT(position.y, startY + 1000);
+    EXPECT_NEAR(position.x, vertices->vehicleStartPoint.x, 50);
+    EXPECT_FALSE(vehicle()->getIsCrashed());
+}
+
+TEST_F(RaceSceneTest, CameraZoomsOutWithSpeedAndStaysInItsBounds) {
+    startRace();
+    GamePlayScene* scene = CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
+    LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+    struct Case {
+        const char* name;
+        float speed;
+        int frames;
+        float zoom;
+    };
+    const Case cases[] = {{"fast", 9000, 50, 0.5f}, {"between", 6000, 50, 0.5f}, {"very fast", 9000, 200, 1.0f},
+                          {"slow", 100, 300, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < c.frames; ++i) {
+            objects->setCameraFocalPoint({1000, 2000});
+            objects->setCameraFocalVelocity({c.speed * 0.6f, c.speed * 0.8f});
+            scene->updateCamera(1.0f / 60);
+        }
+        EXPECT_NEAR(scene->getZoomFactor(), c.zoom, 1e-4f);
+        EXPECT_GE(scene->getSmoothedEyeZ(), 2000 - 1);
+        EXPECT_LE(scene->getSmoothedEyeZ(), 6000 + 1);
+    }
+    const engine::Camera* camera = CorvaneGameManager::sharedManager()->getLevelContainerPtr()->getCamera();
+    EXPECT_EQ(camera->getCenter(), engine::Vec3(1000, 2000, -500));
+    EXPECT_EQ(camera->getEye().x, 1000);
+    EXPECT_EQ(camera->getEye().z, scene->getSmoothedEyeZ()) << "the camera looks straight at the track";
+}
+
+TEST_F(RaceSceneTest, FinishFlightRisesToTheScoreboardAndSettles) {
+    startRace();
+    GamePlayScene* scene = CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
+    const float target = CorvaneGameManager::sharedManager()->getLevelVerticesPtr()->scoreBoardPoint.y + 1500;
+    for (int i = 0; i < 30; ++i) scene->flyCameraAroundPlayer(1.0f / 60);
+    EXPECT_EQ(scene->getFlightLift(), 1500);
+    for (int i = 0; i < 2000; ++i) scene->flyCameraAroundPlayer(1.0f / 60);
+    EXPECT_EQ(scene->getFlightLift(), 1500);
+    EXPECT_GE(scene->getCameraEyeZ(), 6000);
+    EXPECT_LE(scene->getCameraEyeZ(), 6100);
+    EXPECT_LE(scene->getCameraY(), target);
+    EXPECT_GE(scene->getCameraY(), target - 200);
+}
+
+TEST_F(RaceSceneTest, BackKeyPausesAndPausingStopsThePhysics) {
+    GamePlayScene* scene = startRace();
+    HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+    driver.advance(60);
+    scene->keyBackClicked();
+    EXPECT_TRUE(hud->getIsGamePaused());
+    EXPECT_FALSE(scene->getIsPhysicsRunning());
+    const cpVect before = cpBodyGetPos(vehicle()->getChassisBody());
+    const float smoothed = scene->getSmoothedFrameTime();
+    driver.advance(60);
+    EXPECT_EQ(cpBodyGetPos(vehicle()->getChassisBody()).y, before.y) << "nothing moves while paused";
+    scene->keyBackClicked();
+    EXPECT_FALSE(hud->getIsGamePaused());
+    EXPECT_TRUE(scene->getIsPhysicsRunning());
+    EXPECT_EQ(scene->getSmoothedFrameTime(), smoothed) << "the pause does not disturb the smoothed time";
+}
+
+TEST_F(RaceSceneTest, ExitSequenceReleasesTheRaceAndIgnoresTheBackKey) {
+    GamePlayScene* scene = startRace();
+    driver.advance(10);
+    scene->beginExitingGamePlayScene();
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    EXPECT_EQ(manager->getHudLayer(), nullptr);
+    EXPECT_EQ(manager->getLevelContainerPtr(), nullptr);
+    EXPECT_EQ(manager->getLevelDynamicObjectPtr(), nullptr);
+    EXPECT_EQ(manager->getLevelVerticesPtr(), nullptr);
+    EXPECT_EQ(manager->getGamePlayScenePtr(), scene) << "the last race scene stays named";
+    EXPECT_TRUE(scene->getIsExiting());
+    scene->keyBackClicked();  // must not reach the released HUD
+    driver.advance(5);
+}
