@@ -13,7 +13,7 @@ public:
     Character() = default;
     ~Character() override = default;
 
-    // Notification hooks no character reacts to yet; kept so every character answers them.
+    // Notification hooks every character answers; none of them reacts to them.
     virtual void showTerrainComplete() {}
     virtual void showPlayNextLevel() {}
     virtual void showTryAgain() {}
