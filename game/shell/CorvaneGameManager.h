@@ -26,8 +26,7 @@ class LevelVertices;
 /// reference counting and is never added to a scene. Every part of a race reaches the others
 /// through it: the race scene, the HUD, the level container and its parts.
 ///
-/// Not here yet, and joining with the code that uses them: the audio facade, the options popover,
-/// the remote configuration and the ad manager.
+/// Not here yet, and joining with the code that uses them: the audio facade and the options popover.
 class CorvaneGameManager : public engine::Node {
 public:
     /// Key text to value text, in ascending byte order (the order of the file's lines).
@@ -94,8 +93,8 @@ public:
     /// The app went to the background: the preferences are written (and the song paused and the
     /// effects stopped, once the game's audio exists).
     void enterBackground();
-    /// The app is back, and at start-up (the song resumes and the remote configuration is asked
-    /// for, once those exist).
+    /// The app is back, and at start-up: the remote configuration is asked for again (and the song
+    /// resumes, once the game's audio exists).
     void returnToForeground();
 
     /// The file's text for `table`: "key,value,filler\n" per entry in ascending key order.

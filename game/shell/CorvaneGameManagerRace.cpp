@@ -66,5 +66,6 @@ void CorvaneGameManager::enterBackground() {
 }
 
 void CorvaneGameManager::returnToForeground() {
-    // The song resumes and the remote configuration is requested here once they exist.
+    // The song resumes here once the game's audio exists.
+    loadConfigDataFromServer();
 }

@@ -17,6 +17,7 @@
 #include "game/race/HudLayer.h"
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "host/desktop/DesktopHost.h"
 
 namespace {
 
@@ -139,6 +140,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     setUpFiles(options);
+    if (!options.configUrl.empty() && !CorvaneGameManager::setConfigServerUrl(options.configUrl)) {
+        std::fprintf(stderr, "wintrovale: --config-url wants an http or https address\n");
+        return 2;
+    }
+    // Game services, ads and URLs answer through the same host methods as on a phone.
+    host::DesktopHost desktopHost;
+    desktopHost.install();
     SelectLevelScene::setTerrainNumber(options.terrain);
     SelectLevelScene::setLevelNumber(options.track);
 
