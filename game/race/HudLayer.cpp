@@ -68,7 +68,14 @@ bool HudLayer::init() {
 
     if (!missingArtwork.empty()) {
         std::string names;
-        for (const std::string& name : missingArtwork) names += (names.empty() ? "" : ", ") + name;
+        for (size_t i = 0; i < missingArtwork.size(); ++i) {
+            const std::string& name = missingArtwork[i];
+            // The race-menu buttons share their images: each name once.
+            if (std::find(missingArtwork.begin(), missingArtwork.begin() + i, name) != missingArtwork.begin() + i) {
+                continue;
+            }
+            names += (names.empty() ? "" : ", ") + name;
+        }
         engine::log("HudLayer: no artwork for %s; the HUD goes without it", names.c_str());
     }
     return true;
