@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterVehicle.h"
+#include "race/HudTestSupport.h"
+
+namespace {
+
+/// The HUD of a real race on the flat fixture straight ("9_0").
+class HudLayerInRaceTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        engine::FileUtils::getInstance()->addSearchPath(std::string(WINTROVALE_FIXTURES) + "/e2e");
+        SelectLevelScene::setTerrainNumber(9);
+        SelectLevelScene::setLevelNumber(0);
+    }
+    void startRace() {
+        director()->runWithScene(GamePlayScene::scene());
+        driver.step();
+        race = manager()->getGamePlayScenePtr();
+        hud = manager()->getHudLayer();
+        ASSERT_NE(race, nullptr);
+        ASSERT_NE(hud, nullptr);
+        ASSERT_EQ(hud->getParent(), race);
+    }
+    /// Frames until the replacing cross-fade has finished.
+    void finishTransition() { runSeconds(0.3f); }
+    static CorvaneGameManager* manager() { return CorvaneGameManager::sharedManager(); }
+
+    GamePlayScene* race = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HudLayerInRaceTest, TheCountdownStartsTheRaceAndPausingStopsThePhysics) {
+    startRace();
+    runCountdown();
+    EXPECT_TRUE(hud->getIsRaceActive());
+    runSeconds(0.5f);
+    EXPECT_NEAR(hud->getRaceDuration(), 0.5f, 0.05f) << "the race scene drives the clock";
+    hud->setGamePaused(true);
+    EXPECT_FALSE(race->getIsPhysicsRunning());
+    const float clock = hud->getRaceDuration();
+    runSeconds(1);
+    EXPECT_EQ(hud->getRaceDuration(), clock);
+    hud->setGamePaused(false);
+    EXPECT_TRUE(race->getIsPhysicsRunning());
+    runSeconds(0.5f);
+    EXPECT_GT(hud->getRaceDuration(), clock);
+}
+
+TEST_F(HudLayerInRaceTest, RedoLeavesTheRaceForANewOneOnTheSameTrack) {
+    startRace();
+    runCountdown();
+    hud->setGamePaused(true);
+    HudLayer* oldHud = hud;
+    oldHud->redoCallback(nullptr);
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_TRUE(race->getIsExiting());
+    // The new race is built at once; its scene comes in with the cross-fade.
+    HudLayer* newHud = manager()->getHudLayer();
+    ASSERT_NE(newHud, nullptr);
+    EXPECT_NE(newHud, oldHud);
+    EXPECT_NE(manager()->getGamePlayScenePtr(), race);
+    finishTransition();
+    EXPECT_EQ(manager()->getHudLayer(), newHud);
+    EXPECT_TRUE(newHud->isRunning());
+    EXPECT_FALSE(newHud->getIsRaceStarted());
+    EXPECT_EQ(SelectLevelScene::getTerrainNumber(), 9u);
+    EXPECT_EQ(SelectLevelScene::getLevelNumber(), 0u);
+    EXPECT_NE(manager()->getGamePlayScenePtr(), nullptr);
+}
+
+TEST_F(HudLayerInRaceTest, ContinueAfterTheFinishRacesTheNextTrack) {
+    startRace();
+    runCountdown();
+    hud->finishedRace();
+    runSeconds(2.1f);
+    ASSERT_TRUE(hud->getIsPlayerStatsUpdated());
+    hud->continueCallback(nullptr);
+    finishTransition();
+    EXPECT_EQ(SelectLevelScene::getTerrainNumber(), 9u);
+    EXPECT_EQ(SelectLevelScene::getLevelNumber(), 1u);
+    HudLayer* next = manager()->getHudLayer();
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->getIsRaceFinished());
+    EXPECT_EQ(next->getParent(), manager()->getGamePlayScenePtr());
+}
