@@ -13,6 +13,9 @@ int runPrefsCommand(const std::vector<std::string>& arguments);
 /// track FILE [--resources DIR]: the track the level builder makes of the level script FILE.
 int runTrackCommand(const std::vector<std::string>& arguments);
 
+/// assets-sheet OUT.png: every generated image and frame on one labelled PNG (builds that generate assets).
+int runAssetsSheetCommand(const std::vector<std::string>& arguments);
+
 /// `path` made absolute against the working directory, as the engine's file access wants it.
 std::string absolutePath(const std::string& path);
 
