@@ -3,6 +3,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
@@ -93,4 +94,26 @@ TEST_F(HudLayerInRaceTest, ContinueAfterTheFinishRacesTheNextTrack) {
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->getIsRaceFinished());
     EXPECT_EQ(next->getParent(), manager()->getGamePlayScenePtr());
+}
+
+TEST_F(HudLayerInRaceTest, TheRaceMenuButtonsWorkThroughTouches) {
+    installArtwork();
+    startRace();
+    runCountdown();
+    // Pause by the pause button, then redo by its button: the press takes the HUD away while the
+    // menu is still handling the touch.
+    const auto centreOfButton = [](const engine::Node* button) {
+        return button->getParent()->convertToWorldSpace(button->getPosition());
+    };
+    tap(centreOfButton(hud->getPauseButton()));
+    ASSERT_TRUE(hud->getIsGamePaused());
+    EXPECT_FALSE(race->getIsPhysicsRunning());
+    HudLayer* oldHud = hud;
+    tap(centreOfButton(hud->getRedoButton()));
+    EXPECT_TRUE(race->getIsExiting());
+    EXPECT_NE(manager()->getHudLayer(), oldHud);
+    EXPECT_FALSE(director()->isPaused());
+    finishTransition();
+    ASSERT_NE(manager()->getHudLayer(), nullptr);
+    EXPECT_TRUE(manager()->getHudLayer()->isRunning());
 }
