@@ -44,7 +44,7 @@ const char* desktopUsage() {
     return "usage: wintrovale [--track T_L] [--scale 1|2] [--window WxH] [--fullscreen] [--data-dir DIR]\n"
            "                  [--resources DIR] [--config-url URL]\n"
            "       wintrovale --headless [--track T_L] [--frames N] [--input FILE] [--trace FILE]\n"
-           "       wintrovale --screenshot FILE --frames N [--track T_L]\n"
+           "       wintrovale --screenshot FILE --frames N [--track T_L] [--input FILE]\n"
            "       wintrovale --benchmark --track T_L [--input FILE] [--frames N] [--window WxH]\n";
 }
 
@@ -134,8 +134,12 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
         error = "--fullscreen needs a window";
         return false;
     }
-    if ((!options.inputFile.empty() || !options.traceFile.empty()) && windowed) {
-        error = "--input and --trace are for --headless (and --input for --benchmark)";
+    if (!options.traceFile.empty() && options.mode != DesktopOptions::Mode::Headless) {
+        error = "--trace is for --headless";
+        return false;
+    }
+    if (!options.inputFile.empty() && windowed) {
+        error = "--input replays a player without a window: --headless, --screenshot or --benchmark";
         return false;
     }
     if (!options.audioOutFile.empty() && options.mode != DesktopOptions::Mode::Headless) {

@@ -69,19 +69,24 @@ std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float p
     return line;
 }
 
+bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events) {
+    events.clear();
+    if (options.inputFile.empty()) return true;
+    std::string text, error;
+    if (!engine::FileUtils::getInstance()->getFileData(options.inputFile, text, kMaxInputScriptBytes)) {
+        std::fprintf(stderr, "wintrovale: cannot read the input script %s\n", options.inputFile.c_str());
+        return false;
+    }
+    if (!parseInputScript(text, events, error)) {
+        std::fprintf(stderr, "wintrovale: %s: %s\n", options.inputFile.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
 int runHeadlessRace(const DesktopOptions& options) {
     std::vector<InputEvent> events;
-    if (!options.inputFile.empty()) {
-        std::string text, error;
-        if (!engine::FileUtils::getInstance()->getFileData(options.inputFile, text, kMaxInputScriptBytes)) {
-            std::fprintf(stderr, "wintrovale: cannot read the input script %s\n", options.inputFile.c_str());
-            return 1;
-        }
-        if (!parseInputScript(text, events, error)) {
-            std::fprintf(stderr, "wintrovale: %s: %s\n", options.inputFile.c_str(), error.c_str());
-            return 1;
-        }
-    }
+    if (!loadInputEvents(options, events)) return 1;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
     if (!options.traceFile.empty()) {
         trace.reset(std::fopen(options.traceFile.c_str(), "w"));

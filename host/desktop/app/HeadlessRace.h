@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "InputScript.h"
 
 struct DesktopOptions;
 
@@ -8,6 +11,9 @@ struct DesktopOptions;
 /// the player, a trace (if asked) gets one CSV row per frame, and one JSON line on standard output
 /// sums the race up. Returns the process's exit status.
 int runHeadlessRace(const DesktopOptions& options);
+
+/// Reads the events of --input (none without it); false with a message on standard error.
+bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events);
 
 /// The JSON line of a headless race (also the shape the tests read).
 std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,

@@ -8,6 +8,7 @@
 
 #include "DesktopOptions.h"
 #include "HeadlessRace.h"
+#include "RaceInputDriver.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/OffscreenPlatform.h"
 #include "engine/platform/WindowPlatform.h"
@@ -76,6 +77,8 @@ int runWindow(const DesktopOptions& options) {
 }
 
 int runScreenshot(const DesktopOptions& options) {
+    std::vector<InputEvent> events;
+    if (!loadInputEvents(options, events)) return 1;
     engine::OffscreenPlatform platform;
     engine::PlatformOptions platformSettings = platformOptions(options);
     platformSettings.maxFrames = options.frames;
@@ -83,6 +86,9 @@ int runScreenshot(const DesktopOptions& options) {
     if (!platform.open(platformSettings)) return 1;
     CorvaneApplication application;
     if (!application.applicationDidFinishLaunching()) return 1;
+    RaceInputDriver input(std::move(events));
+    input.deliverFrame(0);
+    platform.setFrameCallback([&](unsigned frames) { input.deliverFrame(frames); });
     platform.run();
     const bool saved = platform.saveScreenshot(options.screenshotFile);
     engine::Director::getInstance()->reset();
@@ -90,6 +96,8 @@ int runScreenshot(const DesktopOptions& options) {
 }
 
 int runBenchmark(const DesktopOptions& options) {
+    std::vector<InputEvent> events;
+    if (!loadInputEvents(options, events)) return 1;
     engine::PlatformOptions platformSettings = platformOptions(options);
     platformSettings.uncapped = true;
     platformSettings.fixedFrameSeconds = 1.0f / 60.0f;
@@ -107,9 +115,12 @@ int runBenchmark(const DesktopOptions& options) {
     }
     CorvaneApplication application;
     if (!application.applicationDidFinishLaunching()) return 1;
+    RaceInputDriver input(std::move(events));
+    input.deliverFrame(0);
     unsigned drawCalls = 0;
-    platform->setFrameCallback([&](unsigned) {
+    platform->setFrameCallback([&](unsigned frames) {
         if (engine::GLRenderer* renderer = platform->getRenderer()) drawCalls += renderer->getDrawCalls();
+        input.deliverFrame(frames);
     });
     const auto start = std::chrono::steady_clock::now();
     const unsigned frames = platform->run();
