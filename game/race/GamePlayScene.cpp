@@ -16,6 +16,7 @@
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
+#include "game/services/CorvaneAdManager.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterVehicle.h"
 
@@ -104,7 +105,7 @@ void GamePlayScene::finishLoadingScene() {
     }
     manager->createHud();
     createBackgroundParallax();
-    // The banner ad is hidden here once the ad manager exists.
+    CorvaneAdManager::getInstance()->setBannerAdHidden(true);
     isPhysicsRunning = true;
     schedule(&GamePlayScene::updateGame, 0);
 }

@@ -160,7 +160,7 @@ void HudLayer::setGamePaused(bool paused) {
     }
     isGamePaused = paused;
     // The banner shows while the race is paused and hides while racing.
-    CorvaneAdManager::getInstance()->setBannerAdHidden(!paused);
+    CorvaneGameManager::sharedManager()->setGamePausedWhileRacing(paused);
 }
 
 void HudLayer::pauseGameCallback(engine::Ref*) { setGamePaused(!isGamePaused); }

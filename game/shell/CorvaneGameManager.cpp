@@ -1,6 +1,7 @@
 #include "game/shell/CorvaneGameManager.h"
 
 #include "engine/base/Dictionary.h"
+#include "game/services/CorvaneAdManager.h"
 
 namespace {
 
@@ -18,7 +19,11 @@ CorvaneGameManager* CorvaneGameManager::sharedManager() {
     return gSharedManager;
 }
 
-CorvaneGameManager::CorvaneGameManager() { loadPreferencesFromFile(); }
+CorvaneGameManager::CorvaneGameManager() {
+    loadPreferencesFromFile();
+    // The ad manager exists from the start: the host talks to it as soon as the game runs.
+    CorvaneAdManager::getInstance();
+}
 
 bool CorvaneGameManager::init() {
     if (!Node::init()) return false;

@@ -89,6 +89,9 @@ public:
     /// Loads the scoreboard settings (and, once it exists, sets up the audio facade).
     void loadGameConfiguration();
 
+    /// Shows the banner ad while the race is paused and hides it while racing.
+    void setGamePausedWhileRacing(bool paused);
+
     // --- the application's life ----------------------------------------------------------------
     /// The app went to the background: the preferences are written (and the song paused and the
     /// effects stopped, once the game's audio exists).

@@ -8,6 +8,7 @@
 #include "game/level/LevelVertices.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
+#include "game/services/CorvaneAdManager.h"
 #include "game/shell/CorvaneGameManager.h"
 
 namespace {
@@ -58,6 +59,10 @@ void CorvaneGameManager::destroyHud() {
     if (!hudLayer) return;
     if (gamePlayScene) gamePlayScene->removeChild(hudLayer, true);
     hudLayer = nullptr;
+}
+
+void CorvaneGameManager::setGamePausedWhileRacing(bool paused) {
+    CorvaneAdManager::getInstance()->setBannerAdHidden(!paused);
 }
 
 void CorvaneGameManager::enterBackground() {
