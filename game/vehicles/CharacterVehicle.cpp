@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/WheelParticleEmitter.h"
 
 namespace {
 
@@ -27,6 +31,22 @@ constexpr float kSpriteZ = -10.0f;
 constexpr float kBlackRacerZ = -25.0f;
 constexpr float kRedRacerZ = -40.0f;
 
+constexpr unsigned kWheelSprayParticles = 150;
+// Above the track bands and the vehicle sprites in the level container.
+constexpr int kWheelSprayZOrder = 2500;
+// In front of the vehicle sprites, so the snow is not hidden by the track it comes off.
+constexpr float kWheelSprayDepthAboveSprites = 30.0f;
+// The spray leaves from the bottom of the rear track wheel.
+constexpr double kRearTrackWheelRadius = 150.0;
+constexpr double kWheelSprayMinWheelspin = 50.0;
+constexpr double kWheelSprayMaxRate = 50.0;
+// A track turning slower than this (rad/s) throws no snow, whatever the vehicle does.
+constexpr double kWheelSprayMinAngularVelocity = 5.0;
+constexpr double kWheelSprayForwardAngle = 160.0;
+constexpr double kWheelSprayBackwardAngle = 20.0;
+// Areas 0 to 2 are the ones whose level scripts colour the track top.
+constexpr unsigned kAreasWithTrackColours = 3;
+
 void freeShapeOfBody(cpBody*, cpShape* shape, void*) { cpShapeFree(shape); }
 
 }  // namespace
@@ -42,6 +62,8 @@ CharacterVehicle::~CharacterVehicle() {
     freeBodyAndShapes(frontWheelBody);
     freeBodyAndShapes(rearWheelBody);
     freeBodyAndShapes(chassisBody);
+    // The spray stays with its parent, which lets it go with the rest of the scene.
+    engine::releaseAndClear(wheelEmitter);
     // The recorder buffer is freed here once the ghost recorder exists.
 }
 
@@ -299,13 +321,82 @@ void CharacterVehicle::updateComputerVehicles(float) {
 }
 
 void CharacterVehicle::setupWheelParticleEmitters() {
-    // The rear wheel's WheelParticleEmitter is made here once the snow spray exists.
+    // One emitter for the whole race: only its rate, angle and position change.
+    if (wheelEmitter) return;
+    WheelParticleEmitter* emitter = WheelParticleEmitter::createWithTotalParticles(kWheelSprayParticles);
+    if (!emitter) {
+        engine::log("CharacterVehicle: the snow spray could not be made; the vehicle runs without it");
+        return;
+    }
+    engine::assignRetained(wheelEmitter, emitter);
+    wheelEmitter->setEmissionRate(0);
+    wheelEmitter->setVertexZ(spriteZ + kWheelSprayDepthAboveSprites);
+    wheelEmitter->resetSystem();
+    if (rearWheelSprite) wheelEmitter->setPosition(rearWheelSprite->getPosition());
+
+    engine::Node* parent = this;
+    engine::Color4B trackTopColor{0, 0, 0, 0};
+    if (hasEnvironment) {
+        trackTopColor = environment.raceTrackTopColor;
+    } else if (LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr()) {
+        parent = container;
+        trackTopColor = container->getLookSettings().terrainRaceTrackTopColor;
+    }
+    parent->addChild(wheelEmitter, kWheelSprayZOrder);
+
+    engine::Color4F color;
+    if (wheelSprayColorForArea(SelectLevelScene::getTerrainNumber(), trackTopColor, color)) {
+        wheelEmitter->setStartColor(color);
+        wheelEmitter->setEndColor(color);
+    }
 }
 
 void CharacterVehicle::updateWheelParticleEmitters() {
-    // The snow spray follows the rear wheel here once it exists.
+    if (!wheelEmitter || !chassisBody || !rearWheelBody) return;
+    const double speed = cpvlength(cpBodyGetVel(chassisBody));
+    const double angularVelocity = cpBodyGetAngVel(rearWheelBody);
+
+    // A non-finite value would stay in every particle born from it: keep the last good one.
+    if (rearWheelSprite) {
+        const engine::Vec2 marker = rearWheelSprite->getPosition();
+        const engine::Vec2 bottom(marker.x, static_cast<float>(marker.y - kRearTrackWheelRadius));
+        if (std::isfinite(bottom.x) && std::isfinite(bottom.y)) wheelEmitter->setPosition(bottom);
+    }
+    const float angle = wheelSprayAngle(groundDirection, driveDirection);
+    if (std::isfinite(angle)) wheelEmitter->setAngle(angle);
+    wheelEmitter->setEmissionRate(
+        wheelSprayEmissionRate(wheelspinOf(speed, angularVelocity), rearWheelOnGround, angularVelocity));
 }
 
 void CharacterVehicle::stopComputerWheelParticleEmitters() {
-    // The computer racers' snow spray is stopped here once it exists.
+    // The computer racers replay recorded poses and carry no emitter of their own, so there is no
+    // spray of theirs to stop; the player's spray stops by itself when the track stops spinning.
+}
+
+double CharacterVehicle::wheelspinOf(double chassisSpeed, double rearAngularVelocity) {
+    return std::fabs(chassisSpeed - std::fabs(kRearTrackWheelRadius * rearAngularVelocity));
+}
+
+float CharacterVehicle::wheelSprayEmissionRate(double wheelspin, bool onGround, double rearAngularVelocity) {
+    // Written so that a NaN wheelspin or angular velocity emits nothing.
+    if (!onGround || !(wheelspin > kWheelSprayMinWheelspin) ||
+        !(std::fabs(rearAngularVelocity) > kWheelSprayMinAngularVelocity)) {
+        return 0;
+    }
+    return static_cast<float>(std::min(wheelspin, kWheelSprayMaxRate));
+}
+
+float CharacterVehicle::wheelSprayAngle(cpVect direction, float drive) {
+    // atan2(0, 0) is 0: before the rear wheel has touched anything the spray leaves at 160 degrees.
+    const double base = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+    return static_cast<float>(base + (drive == 1.0f ? kWheelSprayForwardAngle : kWheelSprayBackwardAngle));
+}
+
+bool CharacterVehicle::wheelSprayColorForArea(unsigned terrain, engine::Color4B trackTopColor,
+                                              engine::Color4F& color) {
+    if (terrain >= kAreasWithTrackColours) return false;
+    // A track-top colour the script never set has alpha 0: the snow is white then.
+    const engine::Color4B chosen = trackTopColor.a != 0 ? trackTopColor : engine::Color4B(255, 255, 255, 255);
+    color = engine::Color4F(chosen);
+    return true;
 }

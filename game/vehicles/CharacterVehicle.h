@@ -13,6 +13,7 @@ class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
 class HudLayer;
+class WheelParticleEmitter;
 
 /// The player-driven vehicle: placement, the per-frame step, pedals, the engine-speed estimate, the
 /// rotation assist, the contact handling with the track and the crash. The concrete vehicle
@@ -67,6 +68,8 @@ public:
         /// Null: no HUD is told of the crash, and the controls are those of setControls.
         HudLayer* hud = nullptr;
         engine::Color3B vehicleTint = engine::Color3B::white();
+        /// The level's track-top colour, which the snow spray takes; alpha 0: white.
+        engine::Color4B raceTrackTopColor{0, 0, 0, 0};
     };
 
     CharacterVehicle() = default;
@@ -131,10 +134,27 @@ public:
     void updateComputerVehicles(float dt);
 
     // --- snow spray --------------------------------------------------------------------------
+    /// Makes the rear wheel's spray (once) in the level container, or under the vehicle in an
+    /// explicit environment; it emits nothing until the rear track spins.
     void setupWheelParticleEmitters();
+    /// Moves the spray to the bottom of the rear track wheel, turns it and sets its rate.
     void updateWheelParticleEmitters();
     void stopComputerWheelParticleEmitters();
     void setupVehicleExplosionEmitters() {}
+    /// Null until the physics is built.
+    WheelParticleEmitter* getWheelEmitter() const { return wheelEmitter; }
+
+    /// World units per second by which the rear track's rim (radius 150) outruns or lags the vehicle.
+    static double wheelspinOf(double chassisSpeed, double rearAngularVelocity);
+    /// Particles per second: the wheelspin, at most 50, while the rear wheel is on the ground, the
+    /// wheelspin is above 50 and the wheel turns faster than 5 rad/s; otherwise 0.
+    static float wheelSprayEmissionRate(double wheelspin, bool rearWheelOnGround, double rearAngularVelocity);
+    /// Degrees counter-clockwise: 160 from the ground segment's direction when driving forwards
+    /// (`driveDirection` 1), 20 otherwise.
+    static float wheelSprayAngle(cpVect groundDirection, float driveDirection);
+    /// The spray's colour in area `terrain` (0 to 2): the track-top colour, white when its alpha is
+    /// 0. False for any other area, whose spray keeps the emitter's own colours.
+    static bool wheelSprayColorForArea(unsigned terrain, engine::Color4B raceTrackTopColor, engine::Color4F& color);
 
     // --- what the contact handlers do ----------------------------------------------------------
     /// A first contact of the top circle with the track at `speed` (world units per second).
@@ -237,6 +257,8 @@ protected:
     engine::Sprite* bodySprite = nullptr;
     engine::Sprite* frontWheelSprite = nullptr;
     engine::Sprite* rearWheelSprite = nullptr;
+    /// Retained; drawn by the level container (or the vehicle node in an explicit environment).
+    WheelParticleEmitter* wheelEmitter = nullptr;
 
 private:
     Environment environment;
