@@ -143,6 +143,16 @@ void InputMapper::setGamepadConnected(bool connected) {
     }
 }
 
+void InputMapper::deliverHeldTouches() {
+    std::vector<Touch*> held;
+    for (const ActiveTouch& active : active_) {
+        if (active.source == kMouseSource) continue;  // the mouse sends its own moves
+        active.touch->moveTo(active.touch->getLocation());
+        held.push_back(active.touch);
+    }
+    if (!held.empty()) Director::getInstance()->getTouchDispatcher()->touchesMoved(held);
+}
+
 void InputMapper::deliverAccelerometer(double time) {
     if (!gamepadConnected_) return;
     // Stick right tips the phone's right edge down: a positive sideways reading, as far as gravity

@@ -71,6 +71,11 @@ public:
     /// stick, as a phone's sensor reports about once a frame. `time` is in seconds.
     void deliverAccelerometer(double time);
 
+    /// Once a frame: every touch held by a key or a button reports a move to where it is. A finger on
+    /// glass is never quite still, and the game relies on the moves it sends (a press held from
+    /// before a race's start takes effect on the first move after it).
+    void deliverHeldTouches();
+
     /// Ends every held touch as cancelled (the window lost focus: no button may stay pressed).
     void cancelAll();
     /// Touches held now (mouse, keys and buttons).

@@ -306,6 +306,7 @@ unsigned WindowPlatform::run() {
         if (!(dt > 0)) dt = static_cast<float>(director->getAnimationInterval());
         last = frameStart;
         getInput().deliverAccelerometer(frameStart - startTime_);
+        getInput().deliverHeldTouches();
         director->drawScene(dt);
         frameDone(++frames);
         SDL_GL_SwapWindow(window_);

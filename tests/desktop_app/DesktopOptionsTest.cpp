@@ -16,14 +16,18 @@ bool parse(std::vector<const char*> words, DesktopOptions& options, std::string&
 TEST(DesktopOptionsTest, ModesAndValues) {
     DesktopOptions options;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--track", "1_4", "--frames", "600", "--input", "in.txt", "--trace", "t.csv"},
+    ASSERT_TRUE(parse({"--headless", "--track", "1_4", "--frames", "600", "--input", "in.txt", "--trace", "/tmp/t.csv"},
                       options, error))
         << error;
     EXPECT_EQ(options.mode, DesktopOptions::Mode::Headless);
     EXPECT_EQ(options.terrain, 1u);
     EXPECT_EQ(options.track, 4u);
     EXPECT_EQ(options.frames, 600u);
-    EXPECT_EQ(options.inputFile, "in.txt");
+    // Relative paths are the user's, against the working folder; absolute ones stay.
+    ASSERT_FALSE(options.inputFile.empty());
+    EXPECT_EQ(options.inputFile.front(), '/');
+    EXPECT_EQ(options.inputFile.substr(options.inputFile.size() - 7), "/in.txt");
+    EXPECT_EQ(options.traceFile, "/tmp/t.csv");
 
     DesktopOptions window;
     ASSERT_TRUE(parse({"--scale", "2", "--window", "800x480", "--fullscreen"}, window, error)) << error;

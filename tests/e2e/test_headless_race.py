@@ -39,8 +39,9 @@ def race(track, frames=None, input_lines=None, timeout=300):
 
 class HeadlessRaceTest(unittest.TestCase):
     def test_holding_gas_finishes_a_flat_track(self):
-        # Gas pressed before the start is held back by the countdown; a fresh press counts.
-        summary, rows = race("9_0", input_lines=["130 gas down"])
+        # Gas pressed as soon as the race is on screen (frame 0 comes before the HUD exists) is held
+        # back by the countdown and takes hold once it ends.
+        summary, rows = race("9_0", input_lines=["1 gas down"])
         self.assertTrue(summary["finished"], summary)
         self.assertFalse(summary["crashed"], summary)
         # The clock starts when the countdown ends (2 s in) and the finish time is frozen then.

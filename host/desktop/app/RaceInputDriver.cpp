@@ -26,6 +26,13 @@ RaceInputDriver::~RaceInputDriver() {
 }
 
 void RaceInputDriver::deliverFrame(unsigned frame) {
+    // A finger held on a button is never quite still: each frame it reports a move, as on a phone.
+    std::vector<engine::Touch*> held;
+    for (int i = 0; i < 4; ++i) {
+        if (held_[i]) held.push_back(touches_[i]);
+    }
+    if (!held.empty()) engine::Director::getInstance()->getTouchDispatcher()->touchesMoved(held);
+
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const InputEvent& event = events_[next_++];
         if (event.control == InputEvent::Control::Tilt) {

@@ -91,6 +91,21 @@ TEST_F(InputMapperTest, EachHeldKeyIsItsOwnTouchAtThePointGivenWhenItWentDown) {
     EXPECT_EQ(recorder.events.size(), 4u);
 }
 
+TEST_F(InputMapperTest, HeldKeysReportAMoveEachFrameLikeAFingerTheMouseDoesNot) {
+    input.mouseDown({10, 20});
+    input.keyDown(Key::Right);
+    recorder.events.clear();
+    input.deliverHeldTouches();
+    input.deliverHeldTouches();
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(phaseOf(0), "moved");
+    EXPECT_EQ(recorder.events[0].substr(recorder.events[0].rfind(' ')), " 1200,100") << "it stays where it went down";
+    input.keyUp(Key::Right);
+    recorder.events.clear();
+    input.deliverHeldTouches();
+    EXPECT_TRUE(recorder.events.empty()) << "nothing held but the mouse, which sends its own moves";
+}
+
 TEST_F(InputMapperTest, KeysWithoutAMappingTouchNothing) {
     input.unmapKey(Key::Up);
     const Key keys[] = {Key::Left, Key::A, Key::S, Key::W, Key::Down, Key::Up, Key::Unknown};
