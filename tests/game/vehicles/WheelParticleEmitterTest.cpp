@@ -4,10 +4,18 @@
 #include <limits>
 #include <string>
 
+#include <cstdlib>
+
 #include "VehicleWorld.h"
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/LevelContainer.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/WheelParticleEmitter.h"
 
 namespace {
@@ -303,6 +311,70 @@ TEST_F(VehicleWheelSprayTest, SpinningTrackThrowsFiftyParticlesPerSecond) {
     EXPECT_EQ(emitter()->getParticleCount(), 25u);
     for (const engine::ParticleSystem::Particle& particle : emitter()->getParticles()) {
         ASSERT_TRUE(std::isfinite(particle.position.x) && std::isfinite(particle.position.y));
+    }
+}
+
+/// A whole race on the flat fixture straight, area 9, with the player's files in a fresh folder.
+class RaceWheelSprayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        char folder[] = "/tmp/wintrovale-spray-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dataFolder = folder;
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setWritablePath(dataFolder);
+        files->setSearchPaths({std::string(WINTROVALE_FIXTURES) + "/e2e"});
+        SelectLevelScene::setTerrainNumber(9);
+        SelectLevelScene::setLevelNumber(0);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        SelectLevelScene::setTerrainNumber(0);
+        SelectLevelScene::setLevelNumber(0);
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        std::system(("rm -rf '" + dataFolder + "'").c_str());
+    }
+
+    CharacterVehicle* startRace() {
+        engine::Director::getInstance()->runWithScene(GamePlayScene::scene());
+        driver.step();
+        LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+        return objects ? objects->getPlayerVehicle() : nullptr;
+    }
+
+    std::string dataFolder;
+    engine::HeadlessDriver driver;
+};
+
+TEST_F(RaceWheelSprayTest, SprayIsDrawnByTheLevelContainerAndFliesWhenTheTrackSpins) {
+    CharacterVehicle* vehicle = startRace();
+    ASSERT_NE(vehicle, nullptr);
+    WheelParticleEmitter* emitter = vehicle->getWheelEmitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->getParent(), CorvaneGameManager::sharedManager()->getLevelContainerPtr());
+    EXPECT_EQ(emitter->getZOrder(), 2500);
+    EXPECT_FLOAT_EQ(emitter->getVertexZ(), 20);
+    // Area 9 has no track colours of its own: the emitter keeps its fading white.
+    expectColor(emitter->getEndColor(), engine::Color4F(1, 1, 1, 0.5f));
+
+    // Settled on the start platform with the brake held: no spray.
+    driver.advance(120);
+    EXPECT_EQ(emitter->getEmissionRate(), 0);
+    EXPECT_EQ(emitter->getParticleCount(), 0u);
+
+    // Full gas from a standstill spins the track faster than the vehicle can follow.
+    CharacterVehicle::Controls gas;
+    gas.gasPressed = true;
+    vehicle->setControls(gas);
+    bool sprayed = false;
+    for (int frame = 0; frame < 120 && !sprayed; ++frame) {
+        driver.step();
+        sprayed = emitter->getParticleCount() > 0;
+    }
+    EXPECT_TRUE(sprayed);
+    for (const engine::ParticleSystem::Particle& particle : emitter->getParticles()) {
+        ASSERT_TRUE(std::isfinite(particle.birthPlace.x) && std::isfinite(particle.birthPlace.y));
     }
 }
 
