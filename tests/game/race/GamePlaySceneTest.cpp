@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/base/FileUtils.h"
@@ -21,46 +20,11 @@
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterVehicle.h"
+#include "race/FixtureRaceTest.h"
 
 namespace {
 
-/// A race on the flat fixture straight ("9_0"), with the player's files in a fresh folder.
-class RaceSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Director::getInstance()->reset();
-        char folder[] = "/tmp/wintrovale-race-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dataFolder = folder;
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePath(dataFolder);
-        files->setSearchPaths({std::string(WINTROVALE_FIXTURES) + "/e2e"});
-        SelectLevelScene::setTerrainNumber(9);
-        SelectLevelScene::setLevelNumber(0);
-    }
-    void TearDown() override {
-        engine::Director::getInstance()->reset();
-        SelectLevelScene::setTerrainNumber(0);
-        SelectLevelScene::setLevelNumber(0);
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        std::system(("rm -rf '" + dataFolder + "'").c_str());
-    }
-
-    GamePlayScene* startRace() {
-        engine::Scene* scene = GamePlayScene::scene();
-        engine::Director::getInstance()->runWithScene(scene);
-        driver.step();
-        return CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
-    }
-
-    CharacterVehicle* vehicle() const {
-        LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
-        return objects ? objects->getPlayerVehicle() : nullptr;
-    }
-
-    std::string dataFolder;
-    engine::HeadlessDriver driver;
-};
+using RaceSceneTest = FixtureRaceTest;
 
 engine::Sprite* makeLayerSprite(float width) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * 4 * 4, 255);

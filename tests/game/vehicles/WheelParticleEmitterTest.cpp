@@ -4,19 +4,14 @@
 #include <limits>
 #include <string>
 
-#include <cstdlib>
-
 #include "VehicleWorld.h"
-#include "engine/base/FileUtils.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
-#include "game/race/GamePlayScene.h"
 #include "game/race/LevelContainer.h"
-#include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/WheelParticleEmitter.h"
+#include "race/FixtureRaceTest.h"
 
 namespace {
 
@@ -314,41 +309,11 @@ TEST_F(VehicleWheelSprayTest, SpinningTrackThrowsFiftyParticlesPerSecond) {
     }
 }
 
-/// A whole race on the flat fixture straight, area 9, with the player's files in a fresh folder.
-class RaceWheelSprayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Director::getInstance()->reset();
-        char folder[] = "/tmp/wintrovale-spray-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dataFolder = folder;
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePath(dataFolder);
-        files->setSearchPaths({std::string(WINTROVALE_FIXTURES) + "/e2e"});
-        SelectLevelScene::setTerrainNumber(9);
-        SelectLevelScene::setLevelNumber(0);
-    }
-    void TearDown() override {
-        engine::Director::getInstance()->reset();
-        SelectLevelScene::setTerrainNumber(0);
-        SelectLevelScene::setLevelNumber(0);
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        std::system(("rm -rf '" + dataFolder + "'").c_str());
-    }
-
-    CharacterVehicle* startRace() {
-        engine::Director::getInstance()->runWithScene(GamePlayScene::scene());
-        driver.step();
-        LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
-        return objects ? objects->getPlayerVehicle() : nullptr;
-    }
-
-    std::string dataFolder;
-    engine::HeadlessDriver driver;
-};
+using RaceWheelSprayTest = FixtureRaceTest;
 
 TEST_F(RaceWheelSprayTest, SprayIsDrawnByTheLevelContainerAndFliesWhenTheTrackSpins) {
-    CharacterVehicle* vehicle = startRace();
+    startRace();
+    CharacterVehicle* vehicle = this->vehicle();
     ASSERT_NE(vehicle, nullptr);
     WheelParticleEmitter* emitter = vehicle->getWheelEmitter();
     ASSERT_NE(emitter, nullptr);

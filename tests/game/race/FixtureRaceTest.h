@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/platform/HeadlessDriver.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterVehicle.h"
+#include "services/TempDirectoryForGame.h"
+
+/// A real race on one of the end-to-end fixture tracks (area 9; track 0, the flat straight, unless a
+/// test picks another before startRace), with the player's files in a fresh folder.
+class FixtureRaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance()->reset();
+        dataFolder = std::make_unique<TempDirectoryForGame>();
+        ASSERT_FALSE(dataFolder->path().empty());
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setWritablePath(dataFolder->path());
+        files->setSearchPaths({std::string(WINTROVALE_FIXTURES) + "/e2e"});
+        SelectLevelScene::setTerrainNumber(9);
+        SelectLevelScene::setLevelNumber(0);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        SelectLevelScene::setTerrainNumber(0);
+        SelectLevelScene::setLevelNumber(0);
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        dataFolder.reset();
+    }
+
+    /// Runs the race scene for its first frame.
+    GamePlayScene* startRace() {
+        engine::Director::getInstance()->runWithScene(GamePlayScene::scene());
+        driver.step();
+        return CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
+    }
+
+    static CharacterVehicle* vehicle() {
+        LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+        return objects ? objects->getPlayerVehicle() : nullptr;
+    }
+
+    std::unique_ptr<TempDirectoryForGame> dataFolder;
+    engine::HeadlessDriver driver;
+};
