@@ -2,6 +2,15 @@
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
+#include "game/audio/CorvaneGameAudio.h"
+#include "game/shell/CorvaneGameManager.h"
+
+namespace {
+
+constexpr const char* kClickSound = "buttonClick_1.wav";
+constexpr float kClickGain = 0.5f;
+
+}  // namespace
 
 CorvaneSoundMenuItemImage* CorvaneSoundMenuItemImage::create() {
     return engine::createAutoreleased<CorvaneSoundMenuItemImage>();
@@ -24,8 +33,9 @@ void CorvaneSoundMenuItemImage::selected() {
         stopAllActions();
         runAction(engine::EaseOut::create(engine::ScaleTo::create(kScaleDuration, selectedScale), kScaleEaseRate));
     }
-    // The click, "buttonClick_1.wav" (no loop, pitch 1, pan 0, gain 0.5), joins here with the
-    // game's audio facade.
+    if (CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr()) {
+        audio->playEffect(kClickSound, 0, 1.0f, 0.0f, kClickGain);
+    }
     MenuItemImage::selected();
 }
 

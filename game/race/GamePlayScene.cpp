@@ -10,6 +10,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "game/audio/CorvaneGameAudio.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
@@ -170,14 +171,14 @@ void GamePlayScene::beginExitingGamePlayScene() {
     LevelDynamicObjects* dynamicObjects = manager->getLevelDynamicObjectPtr();
     CharacterVehicle* vehicle = dynamicObjects ? dynamicObjects->getPlayerVehicle() : nullptr;
     if (vehicle) vehicle->stopVehicleEngineSound();
-    // The sound buffers are released here once the game's audio exists.
+    if (CorvaneGameAudio* audio = manager->getGameAudioPtr()) audio->releaseAllSoundBuffers();
     HudLayer* hud = manager->getHudLayer();
     if (vehicle && hud && hud->getIsRaceFinished()) vehicle->saveVehicleCoordsToComputerRacer();
     if (dynamicObjects) dynamicObjects->setPlayerVehicle(nullptr);
     unscheduleAllSelectors();
     manager->destroyHud();
     manager->destroyLevelContainer();
-    // The song is paused here once the game's audio exists.
+    if (CorvaneGameAudio* audio = manager->getGameAudioPtr()) audio->pauseGameSong();
 }
 
 void GamePlayScene::onEnter() {
@@ -188,7 +189,7 @@ void GamePlayScene::onEnter() {
 
 void GamePlayScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    // The next song of the rotation starts here once the game's audio exists.
+    if (CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr()) audio->playNextGameSong();
     setVisible(true);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/runtime/TransitionScene.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/CorvaneGameAudio.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/GamePlayScene.h"
@@ -20,6 +21,18 @@
 namespace {
 
 constexpr float kSceneTransitionSeconds = 0.15f;
+
+// The countdown beeps: a low one for each light, a high one for the start.
+constexpr const char* kCountdownSound = "C5.wav";
+constexpr float kCountdownTickPitch = 0.6f;
+constexpr float kCountdownGoPitch = 1.2f;
+constexpr float kCountdownGain = 0.5f;
+
+void playCountdownBeep(float pitch) {
+    if (CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr()) {
+        audio->playEffect(kCountdownSound, 0, pitch, 0.0f, kCountdownGain);
+    }
+}
 
 /// Replaces the running scene with a new race of the current selection.
 void replaceRunningSceneWithNewRace() {
@@ -56,12 +69,12 @@ void HudLayer::updateRaceStartCountdown(float) {
     // race furniture.
     const int lightShown = startLightCounter--;
     if (lightShown < 2) {
-        // The high beep, "C5.wav" at pitch 1.2 (no loop, pan 0, gain 0.5), joins here with the
-        // game's audio facade.
+        playCountdownBeep(kCountdownGoPitch);
         unschedule(&HudLayer::updateRaceStartCountdown);
         startRaceTimer();
+    } else {
+        playCountdownBeep(kCountdownTickPitch);
     }
-    // Otherwise the low beep, "C5.wav" at pitch 0.6, joins here with the game's audio facade.
 }
 
 void HudLayer::startRaceTimer() {
@@ -143,7 +156,10 @@ void HudLayer::setGamePaused(bool paused) {
     engine::Director* director = engine::Director::getInstance();
     if (paused) {
         if (scene) scene->setIsPhysicsRunning(false);
-        // The song pauses and the effect gain drops to 0 here, with the game's audio facade.
+        if (CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr()) {
+            audio->pauseGameSong();
+            audio->setEffectGain(0);
+        }
         pauseButton->setVisible(false);
         setRaceMenuVisible(true, true);
         director->pause();
@@ -155,7 +171,10 @@ void HudLayer::setGamePaused(bool paused) {
         director->resume();
         if (isPlayerCrashed) setRaceMenuVisible(false, true);
         if (isRaceFinished) setRaceMenuVisible(true, true);
-        // The saved gains are applied again and the song resumes here, with the game's audio facade.
+        if (CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr()) {
+            audio->initializeSoundEngineSettings();
+            audio->resumeGameSong();
+        }
         if (scene) scene->setIsPhysicsRunning(true);
     }
     isGamePaused = paused;

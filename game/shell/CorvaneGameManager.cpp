@@ -1,6 +1,7 @@
 #include "game/shell/CorvaneGameManager.h"
 
 #include "engine/base/Dictionary.h"
+#include "game/audio/CorvaneGameAudio.h"
 #include "game/services/CorvaneAdManager.h"
 
 namespace {
@@ -23,6 +24,7 @@ CorvaneGameManager::CorvaneGameManager() {
     loadPreferencesFromFile();
     // The ad manager exists from the start: the host talks to it as soon as the game runs.
     CorvaneAdManager::getInstance();
+    installAdManagerHooks();
 }
 
 bool CorvaneGameManager::init() {
@@ -33,6 +35,7 @@ bool CorvaneGameManager::init() {
     levelStaticObjects = nullptr;
     levelDynamicObjects = nullptr;
     levelVertices = nullptr;
+    engine::assignRetained(gameAudio, CorvaneGameAudio::create());
     loadGameConfiguration();
     return true;
 }
@@ -40,6 +43,7 @@ bool CorvaneGameManager::init() {
 CorvaneGameManager::~CorvaneGameManager() {
     destroyLevelContainer();
     engine::releaseAndClear(scoreBoardConfiguration);
+    engine::releaseAndClear(gameAudio);
     globalPreferences.clear();
     if (gSharedManager == this) gSharedManager = nullptr;
 }

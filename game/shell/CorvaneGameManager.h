@@ -15,6 +15,7 @@ namespace engine {
 class HttpClient;
 class HttpResponse;
 }  // namespace engine
+class CorvaneGameAudio;
 class GamePlayScene;
 class HudLayer;
 class LevelContainer;
@@ -24,9 +25,10 @@ class LevelVertices;
 
 /// The process-wide game manager, reached through sharedManager(). It is a node only for its
 /// reference counting and is never added to a scene. Every part of a race reaches the others
-/// through it: the race scene, the HUD, the level container and its parts.
+/// through it: the race scene, the HUD, the level container and its parts. It owns the game audio
+/// facade.
 ///
-/// Not here yet, and joining with the code that uses them: the audio facade and the options popover.
+/// Not here yet, and joining with the code that uses it: the options popover.
 class CorvaneGameManager : public engine::Node {
 public:
     /// Key text to value text, in ascending byte order (the order of the file's lines).
@@ -86,18 +88,29 @@ public:
 
     /// "scoreBoard.plist", loaded at start-up; an empty dictionary when it is missing.
     engine::Dictionary* getScoreBoardConfiguration() const { return scoreBoardConfiguration; }
-    /// Loads the scoreboard settings (and, once it exists, sets up the audio facade).
+    /// Sets up the audio facade's gains, then loads the scoreboard settings.
     void loadGameConfiguration();
+
+    // --- audio ---------------------------------------------------------------------------------
+    /// The audio facade, set up again first when it was released (after each race); null only
+    /// if it could not be created.
+    CorvaneGameAudio* getGameAudioPtr();
+    /// Mutes or unmutes every sound (while an interstitial ad shows).
+    void setMuteAudio(bool mute);
+    /// The HUD's race menu, if a race is on (when an interstitial ad has closed).
+    void showContinueButtonIfPlayingGame();
+    /// Gives the ad manager the two operations above to call; done when the manager is created.
+    void installAdManagerHooks();
 
     /// Shows the banner ad while the race is paused and hides it while racing.
     void setGamePausedWhileRacing(bool paused);
 
     // --- the application's life ----------------------------------------------------------------
-    /// The app went to the background: the preferences are written (and the song paused and the
-    /// effects stopped, once the game's audio exists).
+    /// The app went to the background: the song pauses, the effects stop, the preferences are
+    /// written.
     void enterBackground();
-    /// The app is back, and at start-up: the remote configuration is asked for again (and the song
-    /// resumes, once the game's audio exists).
+    /// The app is back, and at start-up: the song resumes and the remote configuration is asked
+    /// for again.
     void returnToForeground();
 
     /// The file's text for `table`: "key,value,filler\n" per entry in ascending key order.
@@ -121,6 +134,7 @@ private:
     LevelStaticObjects* levelStaticObjects = nullptr;
     LevelDynamicObjects* levelDynamicObjects = nullptr;
     LevelVertices* levelVertices = nullptr;
+    CorvaneGameAudio* gameAudio = nullptr;
     // Set when an unreadable preferences file could not be moved aside: it is then never overwritten.
     bool preferencesFileProtected = false;
 

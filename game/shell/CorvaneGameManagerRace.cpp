@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
+#include "game/audio/CorvaneGameAudio.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/level/LevelVertices.h"
@@ -19,7 +20,9 @@ constexpr const char* kScoreBoardSettingsFile = "scoreBoard.plist";
 }  // namespace
 
 void CorvaneGameManager::loadGameConfiguration() {
-    // The audio facade's settings are initialised here too once the game's audio exists.
+    // The facade has just read the options as it was made. Reading them a second time here would
+    // find the file the first start has only now written and replace that start's louder gains.
+    getGameAudioPtr();
     engine::Dictionary* settings = engine::PlistReader::dictionaryWithContentsOfFile(kScoreBoardSettingsFile);
     if (!settings) {
         engine::log("CorvaneGameManager: no \"%s\"; the finish line gets no scoreboard", kScoreBoardSettingsFile);
@@ -66,11 +69,35 @@ void CorvaneGameManager::setGamePausedWhileRacing(bool paused) {
 }
 
 void CorvaneGameManager::enterBackground() {
-    // The song is paused and the effects stopped here once the game's audio exists.
+    if (CorvaneGameAudio* audio = getGameAudioPtr()) {
+        audio->pauseGameSong();
+        audio->stopAllSoundEffects();
+    }
     writePreferencesToFile();
 }
 
 void CorvaneGameManager::returnToForeground() {
-    // The song resumes here once the game's audio exists.
+    if (CorvaneGameAudio* audio = getGameAudioPtr()) audio->resumeGameSong();
     loadConfigDataFromServer();
+}
+
+CorvaneGameAudio* CorvaneGameManager::getGameAudioPtr() {
+    // Leaving a race releases the sound buffers; the next use sets the facade up again.
+    if (gameAudio && !gameAudio->isInitiailzed()) gameAudio->initializeSoundEngineSettings();
+    return gameAudio;
+}
+
+void CorvaneGameManager::setMuteAudio(bool mute) {
+    if (CorvaneGameAudio* audio = getGameAudioPtr()) audio->setMuteAudio(mute);
+}
+
+void CorvaneGameManager::showContinueButtonIfPlayingGame() {
+    if (hudLayer) hudLayer->showContiueMenu();
+}
+
+void CorvaneGameManager::installAdManagerHooks() {
+    // Both managers live until the process ends; the hooks find the shared one each time.
+    CorvaneAdManager::getInstance()->setGameHooks(
+        {[](bool mute) { CorvaneGameManager::sharedManager()->setMuteAudio(mute); },
+         [] { CorvaneGameManager::sharedManager()->showContinueButtonIfPlayingGame(); }});
 }

@@ -12,6 +12,7 @@
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterAudio.h"
 #include "game/vehicles/WheelParticleEmitter.h"
 
 namespace {
@@ -64,6 +65,7 @@ CharacterVehicle::~CharacterVehicle() {
     freeBodyAndShapes(chassisBody);
     // The spray stays with its parent, which lets it go with the rest of the scene.
     engine::releaseAndClear(wheelEmitter);
+    engine::releaseAndClear(audio);
     // The recorder buffer is freed here once the ghost recorder exists.
 }
 
@@ -84,7 +86,7 @@ bool CharacterVehicle::init() {
     rotationMultiplier = 0;
     referenceAngle = 0;
     groundDirection = cpvzero;
-    // The vehicle's CharacterAudio is created and retained here once the vehicle sounds exist.
+    engine::assignRetained(audio, CharacterAudio::create());
     schedule(&CharacterVehicle::updateVehicleSoundsWithDeltaTime, 0.1f);
     return true;
 }
@@ -265,25 +267,23 @@ void CharacterVehicle::explodeVehicle() {
 }
 
 void CharacterVehicle::playCrashSound() {
-    // CharacterAudio::playCrashSound(isCrashed, chassis velocity) joins here once the vehicle
-    // sounds exist.
+    if (audio) audio->playCrashSound(isCrashed, chassisBody ? cpBodyGetVel(chassisBody) : cpvzero);
 }
 
 void CharacterVehicle::startVehicleEngineSound() {
-    // CharacterAudio::startVehicleEngineSound joins here once the vehicle sounds exist.
+    if (audio) audio->startVehicleEngineSound();
 }
 
 void CharacterVehicle::stopVehicleEngineSound() {
-    // CharacterAudio::stopVehicleEngineSound joins here once the vehicle sounds exist.
+    if (audio) audio->stopVehicleEngineSound();
 }
 
 void CharacterVehicle::updateAudioGain() {
-    // CharacterAudio::updateAudioGain joins here once the vehicle sounds exist.
+    if (audio) audio->updateAudioGain();
 }
 
 void CharacterVehicle::updateVehicleSoundsWithDeltaTime(float) {
-    // CharacterAudio::updateVehicleSoundsWithEngineRPM(engineSpeed, rearWheelOnGround) joins here
-    // once the vehicle sounds exist.
+    if (audio) audio->updateVehicleSoundsWithEngineRPM(engineSpeed, rearWheelOnGround);
 }
 
 void CharacterVehicle::initCharacterShadow() {

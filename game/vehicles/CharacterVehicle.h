@@ -12,6 +12,7 @@ namespace engine {
 class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
+class CharacterAudio;
 class HudLayer;
 class WheelParticleEmitter;
 
@@ -259,6 +260,8 @@ protected:
     engine::Sprite* rearWheelSprite = nullptr;
     /// Retained; drawn by the level container (or the vehicle node in an explicit environment).
     WheelParticleEmitter* wheelEmitter = nullptr;
+    /// Retained: the engine and crash sounds.
+    CharacterAudio* audio = nullptr;
 
 private:
     Environment environment;

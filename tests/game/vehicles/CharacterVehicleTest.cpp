@@ -257,8 +257,13 @@ TEST_F(CharacterVehicleTest, WithoutASpaceTheVehicleStaysInactive) {
     EXPECT_EQ(snowmobile->getChassisBody(), nullptr);
     snowmobile->updateCharacterGraphics();
     EXPECT_FALSE(snowmobile->getIsCrashed());
-    EXPECT_EQ(log.lineCount(), 1);
-    EXPECT_TRUE(log.contains("CharacterSnowmobile"));
+    // The vehicle says why once; the sound engine may also say that this test has no host sound.
+    size_t vehicleLines = 0;
+    for (size_t at = log.text().find("CharacterSnowmobile:"); at != std::string::npos;
+         at = log.text().find("CharacterSnowmobile:", at + 1)) {
+        ++vehicleLines;
+    }
+    EXPECT_EQ(vehicleLines, 1u);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "game/audio/AndroidJavaEngine.h"
+
+#include <cstdint>
+#include <set>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "host/bridge/HostBridge.h"
+#include "host/bridge/HostClasses.h"
+
+namespace CorvaneAudioEngine {
+namespace android {
+namespace {
+
+constexpr const char kAssetsPrefix[] = "assets/";
+constexpr size_t kAssetsPrefixLength = sizeof kAssetsPrefix - 1;
+// A missing sound is reported once per name; past this many names, no more are remembered.
+constexpr size_t kMaxReportedMissingFiles = 64;
+
+host::HostBridge& bridge() { return host::HostBridge::getInstance(); }
+
+void callSound(const char* name, const char* signature, const host::HostArgs& args = {}) {
+    bridge().callVoid(host::kCorvaneSoundClass, name, signature, args);
+}
+
+void callMusic(const char* name, const char* signature, const host::HostArgs& args = {}) {
+    bridge().callVoid(host::kCorvaneMusicClass, name, signature, args);
+}
+
+// The host's effect ids are Java ints; the game keeps them unsigned. The bits go through unchanged
+// both ways, so an id always comes back to the host as it was given.
+host::HostValue effectId(unsigned soundId) { return host::HostValue::ofInt(static_cast<int32_t>(soundId)); }
+
+host::HostValue hostPath(const char* file) { return host::HostValue::ofString(getFullPathWithoutAssetsPrefix(file)); }
+
+float volumeOrMissing(const char* classPath, const char* name) {
+    const auto result = bridge().callStatic(classPath, name, "()F");
+    return result ? result->asFloat() : AndroidJavaEngine::kMissingVolume;
+}
+
+void logMissingFileOnce(const std::string& name) {
+    static std::set<std::string> reported;
+    if (reported.size() >= kMaxReportedMissingFiles || !reported.insert(name).second) return;
+    engine::log("CorvaneAudioEngine: no sound file \"%s\" in the resource folders; it stays silent", name.c_str());
+}
+
+}  // namespace
+
+std::string getFullPathWithoutAssetsPrefix(const char* file) {
+    if (!file || !*file) return std::string();
+    const std::string name = file;
+    std::string path = engine::FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
+        // fullPathForFilename has logged an unsafe name already; such a name never reaches the host.
+        if (!engine::FileUtils::isAbsolutePath(name) && !engine::FileUtils::isSafeRelativeName(name)) {
+            return std::string();
+        }
+        logMissingFileOnce(name);
+        path = name;
+    }
+    if (path.compare(0, kAssetsPrefixLength, kAssetsPrefix) == 0) path.erase(0, kAssetsPrefixLength);
+    return path;
+}
+
+AndroidJavaEngine::~AndroidJavaEngine() { callSound("end", "()V"); }
+
+// --- music ---------------------------------------------------------------------------------------
+
+void AndroidJavaEngine::preloadBackgroundMusic(const char* file) {
+    callMusic("preloadBackgroundMusic", "(Ljava/lang/String;)V", {hostPath(file)});
+}
+
+void AndroidJavaEngine::playBackgroundMusic(const char* file, bool loop) {
+    callMusic("playBackgroundMusic", "(Ljava/lang/String;Z)V", {hostPath(file), host::HostValue::ofBool(loop)});
+}
+
+void AndroidJavaEngine::stopBackgroundMusic(bool) { callMusic("stopBackgroundMusic", "()V"); }
+
+void AndroidJavaEngine::pauseBackgroundMusic() { callMusic("pauseBackgroundMusic", "()V"); }
+
+void AndroidJavaEngine::resumeBackgroundMusic() { callMusic("resumeBackgroundMusic", "()V"); }
+
+void AndroidJavaEngine::rewindBackgroundMusic() { callMusic("rewindBackgroundMusic", "()V"); }
+
+bool AndroidJavaEngine::willPlayBackgroundMusic() { return true; }
+
+bool AndroidJavaEngine::isBackgroundMusicPlaying() {
+    return bridge().callBool(host::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z");
+}
+
+float AndroidJavaEngine::getBackgroundMusicVolume() {
+    return volumeOrMissing(host::kCorvaneMusicClass, "getBackgroundMusicVolume");
+}
+
+void AndroidJavaEngine::setBackgroundMusicVolume(float volume) {
+    callMusic("setBackgroundMusicVolume", "(F)V", {host::HostValue::ofFloat(volume)});
+}
+
+// --- effects -------------------------------------------------------------------------------------
+
+float AndroidJavaEngine::getEffectsVolume() { return volumeOrMissing(host::kCorvaneSoundClass, "getEffectsVolume"); }
+
+void AndroidJavaEngine::setEffectsVolume(float volume) {
+    callSound("setEffectsVolume", "(F)V", {host::HostValue::ofFloat(volume)});
+}
+
+unsigned AndroidJavaEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
+    const int32_t id = bridge().callInt(host::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+                                        {hostPath(file), host::HostValue::ofBool(loop), host::HostValue::ofFloat(pitch),
+                                         host::HostValue::ofFloat(pan), host::HostValue::ofFloat(gain)});
+    return static_cast<unsigned>(id);
+}
+
+void AndroidJavaEngine::setEffectPitch(unsigned soundId, float pitch) {
+    callSound("setEffectPitch", "(IF)V", {effectId(soundId), host::HostValue::ofFloat(pitch)});
+}
+
+void AndroidJavaEngine::setEffectVolume(unsigned soundId, float volume) {
+    callSound("setEffectVolume", "(IF)V", {effectId(soundId), host::HostValue::ofFloat(volume)});
+}
+
+void AndroidJavaEngine::setEffectPriority(unsigned soundId, int priority) {
+    callSound("setEffectPriority", "(II)V", {effectId(soundId), host::HostValue::ofInt(priority)});
+}
+
+void AndroidJavaEngine::pauseEffect(unsigned soundId) { callSound("pauseEffect", "(I)V", {effectId(soundId)}); }
+
+void AndroidJavaEngine::pauseAllEffects() { callSound("pauseAllEffects", "()V"); }
+
+void AndroidJavaEngine::resumeEffect(unsigned soundId) { callSound("resumeEffect", "(I)V", {effectId(soundId)}); }
+
+void AndroidJavaEngine::resumeAllEffects() { callSound("resumeAllEffects", "()V"); }
+
+void AndroidJavaEngine::stopEffect(unsigned soundId) { callSound("stopEffect", "(I)V", {effectId(soundId)}); }
+
+void AndroidJavaEngine::stopAllEffects() { callSound("stopAllEffects", "()V"); }
+
+void AndroidJavaEngine::preloadEffect(const char* file) {
+    callSound("preloadEffect", "(Ljava/lang/String;)V", {hostPath(file)});
+}
+
+void AndroidJavaEngine::unloadEffect(const char* file) {
+    callSound("unloadEffect", "(Ljava/lang/String;)V", {hostPath(file)});
+}
+
+}  // namespace android
+}  // namespace CorvaneAudioEngine
