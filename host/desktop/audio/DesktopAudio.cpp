@@ -1,0 +1,90 @@
+#include "host/desktop/audio/DesktopAudio.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "host/bridge/HostBridge.h"
+#include "host/desktop/audio/DesktopSoundMethods.h"
+
+namespace host {
+namespace {
+
+// A long stall (a race loading) is not made up for in full: at most this much mix is dropped at once.
+constexpr double kMaxDroppedSeconds = 0.25;
+
+}  // namespace
+
+DesktopAudio::DesktopAudio()
+    : effects_(std::make_unique<EffectPlayer>(false)), music_(std::make_unique<MusicPlayer>(false)) {}
+
+DesktopAudio::~DesktopAudio() {
+    uninstall();
+    close();
+}
+
+bool DesktopAudio::open(Output output) {
+    close();
+    bool opened = false;
+    if (output == Output::Speakers) {
+        opened = device_.openSpeakers();
+        if (!opened) {
+            opened = device_.openLoopback();
+            dropMix_ = opened;
+            if (opened) engine::log("desktop audio: no sound device; the game's sound is mixed and not heard");
+        }
+    } else {
+        opened = device_.openLoopback();
+    }
+    if (!opened) engine::log("desktop audio: OpenAL opens no device; the game runs in silence");
+    effects_ = std::make_unique<EffectPlayer>(opened);
+    music_ = std::make_unique<MusicPlayer>(opened);
+    return opened;
+}
+
+void DesktopAudio::close() {
+    // Sources and buffers go before the context they live in.
+    effects_ = std::make_unique<EffectPlayer>(false);
+    music_ = std::make_unique<MusicPlayer>(false);
+    device_.close();
+    dropMix_ = false;
+    framesOwed_ = 0;
+}
+
+void DesktopAudio::advance(double seconds) {
+    music_->update();
+    effects_->reclaimEnded();
+    if (!dropMix_ || !(seconds > 0)) return;
+    framesOwed_ += std::min(seconds, kMaxDroppedSeconds) * device_.getSampleRate();
+    const int frames = static_cast<int>(framesOwed_);
+    if (frames <= 0) return;
+    framesOwed_ -= frames;
+    scratch_.resize(2 * static_cast<size_t>(frames));
+    device_.render(scratch_.data(), frames);
+}
+
+void DesktopAudio::render(float* out, int frames) {
+    if (frames <= 0) return;
+    if (!device_.isLoopback()) {
+        std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+        return;
+    }
+    music_->update();
+    device_.render(out, frames);
+}
+
+void DesktopAudio::install() { install(HostBridge::getInstance().getNativeBackend()); }
+
+void DesktopAudio::install(NativeHostBackend& backend) {
+    uninstall();
+    DesktopSoundMethods::registerMethods(backend, *this);
+    installedIn_ = &backend;
+}
+
+void DesktopAudio::uninstall() {
+    if (!installedIn_) return;
+    DesktopSoundMethods::unregisterMethods(*installedIn_);
+    installedIn_ = nullptr;
+}
+
+}  // namespace host
