@@ -15,6 +15,7 @@
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/track/LevelStaticObjects.h"
 #include "game/vehicles/CharacterVehicle.h"
 
 namespace {
@@ -28,6 +29,11 @@ constexpr int kParallaxZOrder = -10000;
 constexpr float kCameraCentreZ = -500;
 constexpr float kScoreBoardHeightAbove = 1500;
 constexpr float kMaxFlightLift = 1500;
+// Per frame, the flight centre covers this share of the way to the scoreboard (across, and in
+// depth) until it is within kFlightCloseEnough of it across.
+constexpr float kFlightGlide = 0.05f;
+constexpr float kFlightDepthGlide = 0.3f;
+constexpr float kFlightCloseEnough = 100;
 
 }  // namespace
 
@@ -74,8 +80,20 @@ void GamePlayScene::flyCameraAroundPlayer(float) {
     } else if (cameraY < target - 200) {
         cameraY += 50;
     }
-    // The centre glides towards the finish-line scoreboard; it joins here with the scoreboard
-    // itself, and until then the view keeps looking where the vehicle crossed the line.
+    // The centre glides towards the finish-line scoreboard. A race without a board keeps looking
+    // where the vehicle crossed the line.
+    const LevelStaticObjects* furniture = manager->getLevelStaticObjectPtr();
+    if (furniture && furniture->hasScoreBoard()) {
+        const CorvanePoint& board = furniture->getScoreBoardCameraTarget();
+        const float dx = board.x - flightCentre[0];
+        const float dy = board.y - flightCentre[1];
+        const float dz = board.z - flightCentre[2];
+        if (std::fabs(dx) > kFlightCloseEnough || std::fabs(dy) > kFlightCloseEnough) {
+            flightCentre[0] += dx * kFlightGlide;
+            flightCentre[1] += dy * kFlightGlide;
+            flightCentre[2] += dz * kFlightDepthGlide;
+        }
+    }
     const float y = cameraY + flightLift;
     container->getCamera()->setCenter(flightCentre[0], y, flightCentre[2]);
     container->getCamera()->setEye(flightCentre[0], y, cameraEyeZ);

@@ -20,6 +20,7 @@ class Touch;
 class CorvaneSoundMenuItemImage;
 class GamePlayScene;
 class CharacterVehicle;
+class LevelStaticObjects;
 
 /// The race HUD, drawn over the race at z-order 500. It is the player's input device (gas, brake
 /// and balance from touches or tilt, read by the vehicle every frame) and runs the race flow: the
@@ -200,6 +201,7 @@ private:
     // The race scene and vehicle this HUD belongs to; null in a HUD without a race (tests).
     GamePlayScene* raceScene() const;
     CharacterVehicle* playerVehicle() const;
+    LevelStaticObjects* raceStaticObjects() const;
     /// Ends the race scene and replaces it with a new race of the current selection.
     void leaveRaceForNewRace();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/base/String.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TransitionScene.h"
 #include "engine/scene/LabelAtlas.h"
@@ -15,7 +16,9 @@
 #include "game/race/HudLayer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/services/CorvaneAdManager.h"
+#include "game/services/CorvaneGameService.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/track/LevelStaticObjects.h"
 #include "game/vehicles/CharacterVehicle.h"
 
 namespace {
@@ -53,6 +56,10 @@ GamePlayScene* HudLayer::raceScene() const {
     return scene && scene == getParent() ? scene : nullptr;
 }
 
+LevelStaticObjects* HudLayer::raceStaticObjects() const {
+    return raceScene() ? CorvaneGameManager::sharedManager()->getLevelStaticObjectPtr() : nullptr;
+}
+
 CharacterVehicle* HudLayer::playerVehicle() const {
     if (!raceScene()) return nullptr;
     LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
@@ -65,8 +72,7 @@ void HudLayer::startRaceCountdown() { schedule(&HudLayer::updateRaceStartCountdo
 
 void HudLayer::updateRaceStartCountdown(float) {
     if (isRaceStarted) return;
-    // The start lights (LevelStaticObjects::setStartLight(startLightCounter)) join here with the
-    // race furniture.
+    if (LevelStaticObjects* furniture = raceStaticObjects()) furniture->setStartLight(startLightCounter);
     const int lightShown = startLightCounter--;
     if (lightShown < 2) {
         playCountdownBeep(kCountdownGoPitch);
@@ -143,9 +149,14 @@ void HudLayer::showContiueMenu() {
 void HudLayer::updateRaceScoreBoard() {
     if (isScoreBoardUpdated) return;
     isScoreBoardUpdated = true;
-    // The finish-line scoreboard joins here with the race furniture: LevelStaticObjects::updateScoreBoard
-    // with playerRaceDuration and CorvaneGameService::getUserName() when signed in, otherwise with
-    // raceDuration and "Me" (the two durations are equal at the finish).
+    LevelStaticObjects* furniture = raceStaticObjects();
+    if (!furniture) return;
+    if (CorvaneGameService::isUserSignedIn()) {
+        engine::String* name = CorvaneGameService::getUserName();
+        furniture->updateScoreBoard(playerRaceDuration, name ? name->getString() : std::string());
+    } else {
+        furniture->updateScoreBoard(raceDuration, "Me");
+    }
 }
 
 // --- pause and the race menu -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "game/race/GamePlayScene.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/track/LevelStaticObjects.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ const char* LevelContainer::vehicleSheetTexture(float contentScaleFactor) {
 
 void LevelContainer::initWorldUsingOpenGLCustomDrawing() {
     levelVertices = LevelVertices::create();
+    levelStaticObjects = LevelStaticObjects::create();
     levelDynamicObjects = LevelDynamicObjects::create();
     levelBuilder = LevelBuilder::create();
-    // The track mesh, signs, lights and scoreboard (the static objects) join here once they exist.
     if (levelVertices) addChild(levelVertices);
+    if (levelStaticObjects) addChild(levelStaticObjects);
     if (levelDynamicObjects) addChild(levelDynamicObjects);
     if (levelBuilder) {
         addChild(levelBuilder);
@@ -55,6 +57,7 @@ void LevelContainer::loadLevelForGamePlay(const std::string& scriptText) {
     }
     levelBuilder->loadLevelForGamePlay(scriptText);
     loadLevelSpritesIntoSpriteFrameCache();
+    if (levelStaticObjects) levelStaticObjects->createWorldForGamePlay();
     if (levelDynamicObjects) levelDynamicObjects->setupForNormalRacing();
 }
 

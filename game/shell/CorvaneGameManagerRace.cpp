@@ -10,6 +10,7 @@
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/services/CorvaneAdManager.h"
+#include "game/track/LevelStaticObjects.h"
 #include "game/shell/CorvaneGameManager.h"
 
 namespace {
@@ -37,13 +38,14 @@ void CorvaneGameManager::createLevelContainer() {
     if (!container) return;
     engine::assignRetained(levelContainer, container);
     levelContainer->initWorldUsingOpenGLCustomDrawing();
-    // The static objects (track mesh, start and finish, scoreboard) are retained here too once they exist.
+    engine::assignRetained(levelStaticObjects, levelContainer->getLevelStaticObjectsPtr());
     engine::assignRetained(levelDynamicObjects, levelContainer->getLevelDynamicObjectsPtr());
     engine::assignRetained(levelVertices, levelContainer->getLevelVerticesPtr());
 }
 
 void CorvaneGameManager::destroyLevelContainer() {
     if (!levelContainer) return;
+    engine::releaseAndClear(levelStaticObjects);
     engine::releaseAndClear(levelDynamicObjects);
     engine::releaseAndClear(levelVertices);
     engine::releaseAndClear(levelContainer);

@@ -12,6 +12,7 @@
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/track/CharacterShadow.h"
 #include "game/vehicles/CharacterAudio.h"
 #include "game/vehicles/WheelParticleEmitter.h"
 
@@ -37,6 +38,8 @@ constexpr unsigned kWheelSprayParticles = 150;
 constexpr int kWheelSprayZOrder = 2500;
 // In front of the vehicle sprites, so the snow is not hidden by the track it comes off.
 constexpr float kWheelSprayDepthAboveSprites = 30.0f;
+// The shadow is drawn this far below the vehicle's sprites in z-order.
+constexpr float kShadowBelowSprites = 50.0f;
 // The spray leaves from the bottom of the rear track wheel.
 constexpr double kRearTrackWheelRadius = 150.0;
 constexpr double kWheelSprayMinWheelspin = 50.0;
@@ -58,6 +61,8 @@ CharacterVehicle::~CharacterVehicle() {
     freeConstraint(rearGroove);
     freeConstraint(frontSpring);
     freeConstraint(rearSpring);
+    // The shadow is drawn by the level container; this lets go of the vehicle's hold on it.
+    engine::releaseAndClear(shadow);
     freeConstraint(frontMotor);
     freeConstraint(rearMotor);
     freeBodyAndShapes(frontWheelBody);
@@ -188,7 +193,7 @@ void CharacterVehicle::updateCharacterGraphics() {
     updateGhostRiderData();
     updateDynamicSuspensionSprites();
     updateVehicleRotation();
-    // The shadow follows the focus point here once the vehicle shadow exists.
+    if (shadow) shadow->updateShadowPosition({focusPosition.x, focusPosition.y, spriteZ});
 }
 
 float CharacterVehicle::engineSpeedTarget(float throttleValue, double frontAngularVelocity,
@@ -287,8 +292,15 @@ void CharacterVehicle::updateVehicleSoundsWithDeltaTime(float) {
 }
 
 void CharacterVehicle::initCharacterShadow() {
-    // The CharacterShadow is made here once it exists: added to the level container at z-order
-    // int(spriteZ - 50) and placed at the focus point with depth spriteZ.
+    // A vehicle of an explicit environment has no level vertices to cast its shadow on.
+    if (shadow || hasEnvironment) return;
+    LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
+    if (!container) return;
+    CharacterShadow* band = CharacterShadow::create();
+    if (!band) return;
+    engine::assignRetained(shadow, band);
+    container->addChild(shadow, static_cast<int>(spriteZ - kShadowBelowSprites));
+    shadow->updateShadowPosition({focusPosition.x, focusPosition.y, std::trunc(spriteZ)});
 }
 
 void CharacterVehicle::initVehicleGhostCoordRecorder() {

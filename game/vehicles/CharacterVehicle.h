@@ -13,6 +13,7 @@ class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
 class CharacterAudio;
+class CharacterShadow;
 class HudLayer;
 class WheelParticleEmitter;
 
@@ -197,6 +198,8 @@ public:
     cpVect getGroundDirection() const { return groundDirection; }
     float getMotorMaxForce() const { return motorMaxForce; }
     float getSpriteZ() const { return spriteZ; }
+    /// Null in an explicit environment (there is no level to lie on) and before the vehicle is placed.
+    CharacterShadow* getShadow() const { return shadow; }
 
     cpSpace* getSpace() const { return space; }
     cpBody* getChassisBody() const { return chassisBody; }
@@ -240,6 +243,8 @@ protected:
     float redRacerZ = 0;
     float frontRestLength = 0;
     float rearRestLength = 0;
+    /// Retained; drawn by the level container.
+    CharacterShadow* shadow = nullptr;
 
     cpSpace* space = nullptr;
     cpBody* chassisBody = nullptr;

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+#include "game/level/CorvanePoint.h"
+#include "game/track/RaceTrackColors.h"
+#include "game/track/ScoreBoardSettings.h"
+
+namespace engine {
+class Dictionary;
+class LabelTTF;
+class LayerGradient;
+class Sprite;
+class String;
+}  // namespace engine
+class CorvaneDrawNode;
+class LevelContainer;
+class LevelVertices;
+struct StripVertex;
+
+/// What the player sees of the race that never moves: the six coloured bands of the track mesh
+/// with the start and finish marks, the track-side signs, the start-light poles and banners, and
+/// the finish-line scoreboard with its results. A child of the level container, into which it
+/// builds everything once (createWorldForGamePlay) after the level builder and the vehicle sheet.
+class LevelStaticObjects : public engine::Node {
+public:
+    /// The mesh's bands, by their part in the picture.
+    enum Band { kSignPlane, kTrackTop, kFrontBand1, kFrontBand2, kFrontBand3, kTrimBand, kBandCount };
+    /// z-order of each band in the level container, in Band order.
+    static const int kBandZOrders[kBandCount];
+    /// Time of an empty result slot, in seconds.
+    static constexpr float kNoResultTime = 3000.0f;
+
+    LevelStaticObjects() = default;
+    ~LevelStaticObjects() override;
+    static LevelStaticObjects* create();
+    bool init() override;
+
+    /// Scoreboard settings to use instead of the game manager's "scoreBoard.plist" (tests, tools);
+    /// retained. Call before createWorldForGamePlay.
+    void setScoreBoardConfiguration(engine::Dictionary* configuration);
+
+    /// Builds the mesh, signs, start and finish line and scoreboard into the parent level container
+    /// from its vertex store and look settings. Without a container or a built track nothing is made.
+    void createWorldForGamePlay();
+
+    // --- track mesh and colours ----------------------------------------------------------------
+    /// The terrain's colours with the level script's colours in place of the built-in ones.
+    RaceTrackColors getTerrain0TrackColors() const { return trackColorsForTerrain(0); }
+    RaceTrackColors getTerrain1TrackColors() const { return trackColorsForTerrain(1); }
+    RaceTrackColors getTerrain2TrackColors() const { return trackColorsForTerrain(2); }
+    static engine::Color4B getLevelColor(engine::Color4B defaultColor, engine::Color4B levelColor) {
+        return RaceTrackColors::getLevelColor(defaultColor, levelColor);
+    }
+    /// The six bands (one column per cover point after the first) and then the signs.
+    void createTriangleMeshArrayWithColors(const RaceTrackColors& colors);
+    /// Stands every sign of the vertex store on the sign plane; `columns` is the sign plane's vertex
+    /// array and `columnCount` its number of columns (vertex pairs). A sign whose post or board
+    /// frame is not in the sprite-frame cache is left out with a log line.
+    void add3DSignsToVertPlane(const StripVertex* columns, unsigned columnCount);
+
+    // --- start and finish ----------------------------------------------------------------------
+    /// The two start-light poles with their lamps and the four start and finish banners.
+    void addStartAndFinishLine();
+    /// Countdown step 5 to 1: only that step's lamp on each pole stays visible (5 the bottom lamp,
+    /// 1 the green top one). Other values change nothing.
+    void setStartLight(int step);
+
+    // --- scoreboard ----------------------------------------------------------------------------
+    /// The board, its frame, its post and its text lines around `point` (x, y, depth), as the
+    /// scoreboard settings describe them; nothing when they are missing or not enabled.
+    void addFinishLineScoreBoardAtWorldcoord(const CorvanePoint& point);
+    /// A racer passed the finish: the first call fills the first place, the second call the second,
+    /// every later one the third (in finishing order, whatever the times). Nothing without a board.
+    void updateScoreBoard(float time, const std::string& name);
+    /// Writes the place's time ("%.2f") and name into its lines.
+    void setFirstPlaceScore(float time, const std::string& name) { setPlaceScore(0, time, name); }
+    void setSecondPlaceScore(float time, const std::string& name) { setPlaceScore(1, time, name); }
+    void setThirdPlaceScore(float time, const std::string& name) { setPlaceScore(2, time, name); }
+    /// The board's title: terrain name, track number (from 1) and "Race Times".
+    static std::string scoreBoardTitle(const std::string& terrainName, unsigned trackIndex);
+    /// A result time as the board shows it.
+    static std::string formatScoreTime(float time);
+
+    // --- state ---------------------------------------------------------------------------------
+    bool isWorldCreated() const { return worldCreated; }
+    float getLastSlope() const { return lastSlope; }
+    /// Null until the mesh is built.
+    CorvaneDrawNode* getBandNode(Band band) const { return bands[band]; }
+    /// The lamp stored under `key` ("green1", "yellow1_1" ... "red2"), or null.
+    engine::Sprite* getStartLight(const std::string& key) const;
+    /// Lamp keys of a pole (1 or 2), top lamp first.
+    static std::vector<std::string> startLightKeys(int pole);
+    engine::Sprite* getStartLightPole(int pole) const { return pole == 1 ? pole1 : pole == 2 ? pole2 : nullptr; }
+    /// The banners: start front, start back, finish front, finish back.
+    const std::vector<engine::Sprite*>& getBanners() const { return banners; }
+    const std::vector<engine::Sprite*>& getSignSprites() const { return signSprites; }
+
+    bool hasScoreBoard() const { return scoreBoardBuilt; }
+    const ScoreBoardSettings& getScoreBoardSettings() const { return scoreBoardSettings; }
+    /// One label per settings line (null where a label could not be made).
+    const std::vector<engine::LabelTTF*>& getScoreBoardLabels() const { return scoreBoardLabels; }
+    unsigned getScoreBoardLineCount() const { return scoreBoardLineCount; }
+    engine::LayerGradient* getScoreBoard() const { return scoreBoard; }
+    engine::LayerGradient* getScoreBoardFrame() const { return scoreBoardFrame; }
+    engine::Sprite* getScoreBoardPost() const { return scoreBoardPost; }
+    /// Where the finish camera flight looks; meaningful once the board is built.
+    const CorvanePoint& getScoreBoardCameraTarget() const { return scoreBoardCameraTarget; }
+    /// Results written so far (updateScoreBoard calls that reached the board).
+    unsigned getResultCount() const { return resultCount; }
+    /// Name and time of place 0 to 2 (no name and kNoResultTime while empty).
+    std::string getPlaceName(int place) const;
+    float getPlaceTime(int place) const;
+
+private:
+    RaceTrackColors trackColorsForTerrain(unsigned terrain) const;
+    LevelContainer* container() const;
+    LevelVertices* vertices() const;
+    engine::Color3B vehicleTint() const;
+    /// Adds `sprite` to the vehicle sheet's batch node, or to the container when there is none.
+    void addToBatch(engine::Sprite* sprite, int zOrder);
+    /// The sprite of a frame of the vehicle sheet, or null with a log line naming `what`.
+    static engine::Sprite* sheetSprite(const std::string& frameName, const char* what);
+    engine::Sprite* makePole(const engine::Point& at, float depth, float lampDepth, int pole);
+    void setPlaceScore(int place, float time, const std::string& name);
+    void setLineText(int line, const std::string& text);
+
+    bool worldCreated = false;
+    const engine::Point* trackVertsRef = nullptr;
+    int trackVertCountRef = 0;
+    const engine::Point* coverVertsRef = nullptr;
+    int coverVertCountRef = 0;
+    float lastSlope = 0;
+    CorvaneDrawNode* bands[kBandCount] = {};
+    std::vector<engine::Sprite*> signSprites;
+
+    engine::Dictionary* startLights = nullptr;
+    engine::Sprite* pole1 = nullptr;
+    engine::Sprite* pole2 = nullptr;
+    std::vector<engine::Sprite*> banners;
+
+    engine::Dictionary* scoreBoardConfiguration = nullptr;
+    ScoreBoardSettings scoreBoardSettings;
+    bool scoreBoardBuilt = false;
+    std::vector<engine::LabelTTF*> scoreBoardLabels;
+    unsigned scoreBoardLineCount = 0;
+    engine::LayerGradient* scoreBoard = nullptr;
+    engine::LayerGradient* scoreBoardFrame = nullptr;
+    engine::Sprite* scoreBoardPost = nullptr;
+    CorvanePoint scoreBoardCameraTarget;
+
+    /// Retained names of the three places (null while empty) and their times.
+    engine::String* placeNames[ScoreBoardSettings::kPlaces] = {};
+    float placeTimes[ScoreBoardSettings::kPlaces] = {kNoResultTime, kNoResultTime, kNoResultTime};
+    unsigned resultCount = 0;
+};
