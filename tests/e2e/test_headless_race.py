@@ -6,11 +6,15 @@ import json
 import math
 import os
 import subprocess
+import struct
 import tempfile
 import unittest
+import wave
 
 GAME = os.environ["WINTROVALE_BIN"]
 FIXTURES = os.environ["WINTROVALE_E2E_FIXTURES"]
+# Where the build put the sounds and songs it made; empty when it makes none.
+GENERATED = os.environ.get("WINTROVALE_GENERATED_DIR", "")
 
 
 def race(track, frames=None, input_lines=None, timeout=300):
@@ -85,6 +89,99 @@ class HeadlessRaceTest(unittest.TestCase):
         summary, _ = race("9_1", frames=120, input_lines=[])
         self.assertEqual(summary["frames"], 120)
         self.assertFalse(summary["crashed"])
+
+
+OPTIONS_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>kOptionsSoundEffectGain</key><string>{effects}</string>
+<key>kOptionsMusicGain</key><string>{music}</string>
+<key>kOptionsTiltSensitivity</key><string>0.50</string>
+<key>kTouchControlEnabled</key><string>1</string>
+</dict></plist>
+"""
+
+
+def recorded_race(track, frames, input_lines, effects_gain, music_gain):
+    """Runs a headless race with --audio-out and the given option gains; returns (rate, left samples)."""
+    with tempfile.TemporaryDirectory() as work:
+        data = os.path.join(work, "data")
+        os.makedirs(data)
+        with open(os.path.join(data, "optionsConfig.plist"), "w") as f:
+            f.write(OPTIONS_PLIST.format(effects=effects_gain, music=music_gain))
+        script = os.path.join(work, "player.input")
+        with open(script, "w") as f:
+            f.write("\n".join(input_lines) + "\n")
+        recording = os.path.join(work, "race.wav")
+        args = [GAME, "--headless", "--track", track, "--resources", FIXTURES, "--data-dir", data,
+                "--frames", str(frames), "--input", script, "--audio-out", recording]
+        done = subprocess.run(args, capture_output=True, text=True, timeout=300, check=False)
+        if done.returncode != 0:
+            raise AssertionError(f"exit {done.returncode}: {done.stderr[-2000:]}")
+        with wave.open(recording) as w:
+            if (w.getnchannels(), w.getsampwidth()) != (2, 2):
+                raise AssertionError(f"not 16-bit stereo: {w.getparams()}")
+            rate, count = w.getframerate(), w.getnframes()
+            samples = struct.unpack(f"<{2 * count}h", w.readframes(count))
+        return rate, [s / 32768.0 for s in samples[0::2]]
+
+
+def amplitude(samples, rate, frequency, start, seconds):
+    """The amplitude of one frequency in a stretch of the samples (Goertzel)."""
+    stretch = samples[int(start * rate):int((start + seconds) * rate)]
+    k = 2 * math.cos(2 * math.pi * frequency / rate)
+    s1 = s2 = 0.0
+    for x in stretch:
+        s1, s2 = x + k * s1 - s2, s1
+    return 2 * math.sqrt(max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / max(len(stretch), 1)
+
+
+def rms(samples, rate, start, seconds):
+    stretch = samples[int(start * rate):int((start + seconds) * rate)]
+    return math.sqrt(sum(x * x for x in stretch) / max(len(stretch), 1))
+
+
+@unittest.skipUnless(GENERATED and all(os.path.exists(os.path.join(GENERATED, name))
+                                       for name in ("C5.wav", "motor2.wav", "race17.mp3")),
+                     "the build generated no sounds (WINTROVALE_GENERATE_ASSETS=OFF)")
+class HeadlessRaceAudioTest(unittest.TestCase):
+    FRAMES = 420  # 7 s: the countdown (2 s) and 5 s of riding
+
+    def test_the_recording_has_one_frame_of_sound_per_frame(self):
+        rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "1", "1")
+        self.assertEqual(len(left), self.FRAMES * rate // 60)
+
+    def test_effects_alone_are_the_countdown_beeps_and_a_rising_engine_note(self):
+        rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "1", "0")
+        # "C5.wav" at pitch 0.6 for each light, every 0.4 s, then at 1.2 for the start. Each beep
+        # starts well above the tail of the one before it.
+        tick, go = 523.25 * 0.6, 523.25 * 1.2
+        self.assertLess(amplitude(left, rate, tick, 0.2, 0.15), 0.005)
+        for start in (0.4, 0.8, 1.2, 1.6):
+            with self.subTest(tick=start):
+                self.assertGreater(amplitude(left, rate, tick, start, 0.05),
+                                   2 * amplitude(left, rate, tick, start - 0.05, 0.05))
+        self.assertGreater(amplitude(left, rate, go, 2.0, 0.05), 5 * amplitude(left, rate, go, 1.95, 0.05))
+
+        # The engine loop fires 60 times a second at pitch 1: idling at pitch 0.5 to 0.7 during the
+        # countdown, at the top pitch of 1.5 a second after the gas takes hold.
+        def engine_note(start):
+            return max(range(25, 131), key=lambda f: amplitude(left, rate, f, start, 0.5))
+        self.assertLess(engine_note(1.0), 50)
+        self.assertGreater(engine_note(3.0), 80)
+        self.assertGreater(rms(left, rate, 3.0, 0.5), 2 * rms(left, rate, 1.0, 0.5))
+
+    def test_music_alone_plays_without_the_beeps(self):
+        rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "0", "1")
+        for start in (0.5, 2.5, 6.0):
+            with self.subTest(second=start):
+                self.assertGreater(rms(left, rate, start, 0.5), 0.005)
+        tick = 523.25 * 0.6
+        self.assertLess(amplitude(left, rate, tick, 0.4, 0.1), 0.002)
+
+    def test_with_both_gains_at_zero_the_race_is_silent(self):
+        _, left = recorded_race("9_0", 120, [], "0", "0")
+        self.assertEqual(max(abs(x) for x in left), 0.0)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "AudioRecorder.h"
 #include "DesktopOptions.h"
 #include "InputScript.h"
 #include "RaceInputDriver.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr unsigned kDefaultMaxFrames = 20000;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 // After a finish or a crash the run goes on this long, so the trace shows what followed.
 constexpr unsigned kFramesAfterTheEnd = 5 * 60;
 constexpr size_t kMaxInputScriptBytes = 64u << 20;
@@ -84,7 +86,7 @@ bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& eve
     return true;
 }
 
-int runHeadlessRace(const DesktopOptions& options) {
+int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
     std::vector<InputEvent> events;
     if (!loadInputEvents(options, events)) return 1;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
@@ -97,6 +99,8 @@ int runHeadlessRace(const DesktopOptions& options) {
         std::fputs("frame,raceTime,x,y,angle,vx,vy,engineSpeed,frontOnGround,rearOnGround,crashed,finished\n",
                    trace.get());
     }
+    AudioRecorder recorder;
+    if (!options.audioOutFile.empty() && (!audio || !recorder.open(options.audioOutFile, *audio))) return 1;
 
     engine::Director* director = engine::Director::getInstance();
     const float scale = options.scale > 0 ? options.scale : 1.0f;
@@ -111,13 +115,14 @@ int runHeadlessRace(const DesktopOptions& options) {
     }
 
     RaceInputDriver input(std::move(events));
-    engine::HeadlessDriver driver(1.0f / 60.0f);
+    engine::HeadlessDriver driver(kFrameSeconds);
     const unsigned maxFrames = options.frames > 0 ? options.frames : kDefaultMaxFrames;
     unsigned frames = 0;
     unsigned endFrame = 0;  // first frame after which the race was over, 0 while it is not
     while (frames < maxFrames) {
         input.deliverFrame(frames);
         driver.step();
+        recorder.recordFrame(kFrameSeconds);
         HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
         const VehicleState vehicle = readVehicle();
         const bool finished = hud && hud->getIsRaceFinished();
@@ -141,5 +146,6 @@ int runHeadlessRace(const DesktopOptions& options) {
     std::fflush(stdout);
     director->reset();
     director->setOpenGLView(nullptr);
-    return 0;
+    const bool recorded = options.audioOutFile.empty() || recorder.finish();
+    return recorded ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/audio/DesktopAudio.h"
 
 namespace {
 
@@ -62,13 +63,20 @@ engine::PlatformOptions platformOptions(const DesktopOptions& options) {
     return platform;
 }
 
-int runWindow(const DesktopOptions& options) {
+int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
     engine::WindowPlatform platform;
     if (!platform.open(platformOptions(options))) {
         std::fprintf(stderr, "wintrovale: no window could be opened (is there a display?); try --headless\n");
         return 1;
     }
     mapKeysToHudButtons(platform.getInput());
+    // The song's queue is topped up once a frame, by the time that frame took.
+    auto lastFrame = std::chrono::steady_clock::now();
+    platform.setFrameCallback([&](unsigned) {
+        const auto now = std::chrono::steady_clock::now();
+        audio.advance(std::chrono::duration<double>(now - lastFrame).count());
+        lastFrame = now;
+    });
     CorvaneApplication application;
     if (!application.applicationDidFinishLaunching()) return 1;
     platform.run();
@@ -146,10 +154,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wintrovale: %s\n%s", error.c_str(), desktopUsage());
         return 2;
     }
-    if (!options.audioOutFile.empty()) {
-        std::fprintf(stderr, "wintrovale: --audio-out needs the game's audio, which this build does not have yet\n");
-        return 2;
-    }
     setUpFiles(options);
     if (!options.configUrl.empty() && !CorvaneGameManager::setConfigServerUrl(options.configUrl)) {
         std::fprintf(stderr, "wintrovale: --config-url wants an http or https address\n");
@@ -158,14 +162,24 @@ int main(int argc, char** argv) {
     // Game services, ads and URLs answer through the same host methods as on a phone.
     host::DesktopHost desktopHost;
     desktopHost.install();
+    // Sound and music, as the phone host plays them: heard in a window, recorded with --audio-out.
+    // Other runs have no sound methods, so the game's calls are skipped and nothing is mixed.
+    host::DesktopAudio audio;
+    if (options.mode == DesktopOptions::Mode::Window) {
+        audio.open(host::DesktopAudio::Output::Speakers);
+        audio.install();
+    } else if (options.mode == DesktopOptions::Mode::Headless && !options.audioOutFile.empty()) {
+        audio.open(host::DesktopAudio::Output::Loopback);
+        audio.install();
+    }
     SelectLevelScene::setTerrainNumber(options.terrain);
     SelectLevelScene::setLevelNumber(options.track);
 
     switch (options.mode) {
-        case DesktopOptions::Mode::Headless: return runHeadlessRace(options);
+        case DesktopOptions::Mode::Headless: return runHeadlessRace(options, &audio);
         case DesktopOptions::Mode::Screenshot: return runScreenshot(options);
         case DesktopOptions::Mode::Benchmark: return runBenchmark(options);
         case DesktopOptions::Mode::Window: break;
     }
-    return runWindow(options);
+    return runWindow(options, audio);
 }
