@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TrackWorld.h"
+#include "engine/base/FileUtils.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Sprite.h"
+#include "game/level/LevelVertices.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelContainer.h"
+#include "game/track/CharacterShadow.h"
+#include "game/track/CorvaneDrawNode.h"
+#include "game/track/LevelStaticObjects.h"
+#include "race/FixtureRaceTest.h"
+
+namespace {
+
+/// A real race on the flat fixture straight, with the race furniture's frames in the cache and the
+/// game's own "scoreBoard.plist" as the scoreboard settings.
+class TrackInRaceTest : public FixtureRaceTest {
+protected:
+    void SetUp() override {
+        FixtureRaceTest::SetUp();
+        engine::FileUtils::getInstance()->addSearchPath(gameAssets());
+        manager()->loadGameConfiguration();
+    }
+    void TearDown() override {
+        FixtureRaceTest::TearDown();
+        // Back to the settings of the other tests' resource folders.
+        manager()->loadGameConfiguration();
+    }
+    static CorvaneGameManager* manager() { return CorvaneGameManager::sharedManager(); }
+    static LevelStaticObjects* statics() { return manager()->getLevelStaticObjectPtr(); }
+
+    /// The start lamps visible now, pole 1 then pole 2.
+    static std::string visibleLamps() {
+        std::string visible;
+        for (int pole = 1; pole <= 2; ++pole) {
+            for (const std::string& key : LevelStaticObjects::startLightKeys(pole)) {
+                const engine::Sprite* lamp = statics()->getStartLight(key);
+                if (lamp && lamp->isVisible()) visible += key + " ";
+            }
+        }
+        return visible;
+    }
+
+    SheetFrames frames;
+};
+
+TEST_F(TrackInRaceTest, TheLevelContainerBuildsTheStaticWorldAndTheManagerKeepsIt) {
+    startRace();
+    LevelStaticObjects* objects = statics();
+    ASSERT_NE(objects, nullptr);
+    LevelContainer* container = manager()->getLevelContainerPtr();
+    EXPECT_EQ(objects->getParent(), container);
+    EXPECT_EQ(container->getLevelStaticObjectsPtr(), objects);
+    EXPECT_TRUE(objects->isWorldCreated());
+    const LevelVertices* vertices = manager()->getLevelVerticesPtr();
+    ASSERT_NE(objects->getBandNode(LevelStaticObjects::kTrackTop), nullptr);
+    EXPECT_EQ(objects->getBandNode(LevelStaticObjects::kTrackTop)->getTriangleStripVertexCount(),
+              static_cast<unsigned>(vertices->groundCoverVertsCount - 1));
+    EXPECT_EQ(container->getTrackTopNode(), objects->getBandNode(LevelStaticObjects::kTrackTop));
+    EXPECT_TRUE(objects->hasScoreBoard());
+    EXPECT_EQ(objects->getScoreBoardLineCount(), objects->getScoreBoardLabels().size());
+}
+
+TEST_F(TrackInRaceTest, TheVehicleCastsItsShadowFromTheLevelContainer) {
+    startRace();
+    CharacterVehicle* player = vehicle();
+    ASSERT_NE(player, nullptr);
+    CharacterShadow* shadow = player->getShadow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->getParent(), manager()->getLevelContainerPtr());
+    EXPECT_EQ(shadow->getZOrder(), -60);
+    // Settled on the start platform, far enough from the start wall: six ground points under it.
+    driver.advance(60);
+    ASSERT_EQ(shadow->getTriangleStripVertexCount(), CharacterShadow::kBandPoints);
+    const StripVertex* band = shadow->getVertColorArray();
+    const float x = player->getFocusPosition().x;
+    EXPECT_LE(band[0].x, x);
+    EXPECT_GE(band[2 * (CharacterShadow::kBandPoints - 1)].x, x);
+    // Spread in depth about the vehicle's plane.
+    EXPECT_FLOAT_EQ(band[6].z + band[7].z, 2 * player->getSpriteZ());
+}
+
+TEST_F(TrackInRaceTest, TheCountdownLightsTheLampsFromTheBottomUp) {
+    startRace();
+    std::vector<std::string> states = {visibleLamps()};
+    for (int frame = 0; frame < 200; ++frame) {
+        driver.step();
+        if (visibleLamps() != states.back()) states.push_back(visibleLamps());
+    }
+    const std::vector<std::string> expected = {
+        "green1 yellow1_1 yellow1_2 yellow1_3 red1 green2 yellow2_1 yellow2_2 yellow2_3 red2 ",
+        "red1 red2 ",
+        "yellow1_3 yellow2_3 ",
+        "yellow1_2 yellow2_2 ",
+        "yellow1_1 yellow2_1 ",
+        "green1 green2 ",
+    };
+    EXPECT_EQ(states, expected);
+    EXPECT_TRUE(manager()->getHudLayer()->getIsRaceStarted());
+}
+
+TEST_F(TrackInRaceTest, AtTheFinishThePlayerTakesTheFirstPlaceAndTheCameraFliesToTheBoard) {
+    GamePlayScene* race = startRace();
+    ASSERT_NE(race, nullptr);
+    CharacterVehicle::Controls gas;
+    gas.gasPressed = true;
+    vehicle()->setControls(gas);
+    for (int frame = 0; frame < 4000 && !race->getHasPassedFinishLine(); ++frame) driver.step();
+    ASSERT_TRUE(race->getHasPassedFinishLine());
+
+    HudLayer* hud = manager()->getHudLayer();
+    EXPECT_EQ(statics()->getResultCount(), 1u);
+    EXPECT_EQ(statics()->getPlaceName(0), "Me");
+    EXPECT_FLOAT_EQ(statics()->getPlaceTime(0), hud->getPlayerRaceDuration());
+    const unsigned nameLine = static_cast<unsigned>(statics()->getScoreBoardSettings().nameLineIndex[0]);
+    const unsigned timeLine = static_cast<unsigned>(statics()->getScoreBoardSettings().scoreLineIndex[0]);
+    EXPECT_EQ(statics()->getScoreBoardLabels().at(nameLine)->getString(), "Me");
+    EXPECT_EQ(statics()->getScoreBoardLabels().at(timeLine)->getString(),
+              LevelStaticObjects::formatScoreTime(hud->getPlayerRaceDuration()));
+
+    // The flight centre glides until it is within 100 of the board's camera target.
+    const CorvanePoint target = statics()->getScoreBoardCameraTarget();
+    auto distance = [&] {
+        const float* centre = race->getFlightCentre();
+        return std::hypot(target.x - centre[0], target.y - centre[1]);
+    };
+    const float before = distance();
+    ASSERT_GT(before, 150);
+    driver.advance(150);
+    const float* centre = race->getFlightCentre();
+    EXPECT_LE(std::fabs(target.x - centre[0]), 100.0f + 1.0f);
+    EXPECT_LE(std::fabs(target.y - centre[1]), 100.0f + 1.0f);
+    EXPECT_NEAR(centre[2], target.z, 5.0f);
+    // Finishing once fills one place: a second finish call is ignored.
+    hud->finishedRace();
+    EXPECT_EQ(statics()->getResultCount(), 1u);
+}
+
+}  // namespace
