@@ -247,7 +247,6 @@ TEST_F(DesktopEffectsTest, AStereoEffectIsPannedLikeAMonoOne) {
     EXPECT_GT(rms(channel(mix, 1)), 0.05);
 }
 
-#ifdef WINTROVALE_GENERATED_DIR
 TEST_F(DesktopEffectsTest, TheGeneratedEngineLoopSoundsHigherAtAHigherPitch) {
     if (!files()->isFileExist(WINTROVALE_GENERATED_DIR "/motor2.wav")) {
         GTEST_SKIP() << "motor2.wav has not been generated in " WINTROVALE_GENERATED_DIR;
@@ -270,4 +269,3 @@ TEST_F(DesktopEffectsTest, TheGeneratedEngineLoopSoundsHigherAtAHigherPitch) {
     EXPECT_NEAR(high.frequency / low.frequency, 1.4 / 0.8, 0.05 * 1.4 / 0.8);
     EXPECT_NEAR(soft.level / low.level, 0.4, 0.01);
 }
-#endif

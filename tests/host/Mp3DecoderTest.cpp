@@ -82,7 +82,6 @@ TEST(Mp3Decoder, BytesWithoutMpegAudioAreRefused) {
     }
 }
 
-#ifdef WINTROVALE_GENERATED_DIR
 TEST(Mp3Decoder, DecodesAGeneratedSong) {
     std::string song;
     if (!engine::FileUtils::getInstance()->getFileData(WINTROVALE_GENERATED_DIR "/race1.mp3", song)) {
@@ -98,4 +97,3 @@ TEST(Mp3Decoder, DecodesAGeneratedSong) {
     EXPECT_GE(opening.size(), 2u * 10 * kRate);
     EXPECT_GT(audio_test::rms(opening), 0.01);
 }
-#endif
