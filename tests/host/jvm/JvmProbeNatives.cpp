@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/String.h"
+#include "game/audio/SimpleAudioEngine.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/services/CorvaneAdManager.h"
 #include "game/services/CorvaneGameService.h"
@@ -101,6 +102,40 @@ JNIEXPORT jfloat JNICALL Java_com_qv3trail_tools_test_NativeProbe_musicVolumeAft
     HostBridge& bridge = HostBridge::getInstance();
     bridge.callVoid(host::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V", {HostValue::ofFloat(volume)});
     return bridge.callFloat(host::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F");
+}
+
+/// Every operation of the game's sound engine once, as the game reaches the host's players; the
+/// answers that come back, as "id|playing|music volume|effects volume|playing".
+JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_runAudioEngine(JNIEnv* env, jclass) {
+    CorvaneAudioEngine::SimpleAudioEngine* engine = CorvaneAudioEngine::SimpleAudioEngine::getInstance();
+    engine->preloadBackgroundMusic("race1.mp3");
+    engine->playBackgroundMusic("race1.mp3", false);
+    std::string summary;
+    engine->pauseBackgroundMusic();
+    engine->resumeBackgroundMusic();
+    engine->rewindBackgroundMusic();
+    engine->setBackgroundMusicVolume(0.0625f);
+    engine->setEffectsVolume(0.2f);
+    const unsigned id = engine->playEffect("motor2.wav", true, 1.0f, 0.0f, 0.1f);
+    summary += std::to_string(id);
+    summary += engine->isBackgroundMusicPlaying() ? "|true" : "|false";
+    summary += "|" + std::to_string(engine->getBackgroundMusicVolume());
+    summary += "|" + std::to_string(engine->getEffectsVolume());
+    engine->setEffectPitch(id, 1.5f);
+    engine->setEffectVolume(id, 0.48f);
+    engine->setEffectPriority(id, 4000000);
+    engine->pauseEffect(id);
+    engine->resumeEffect(id);
+    engine->stopEffect(id);
+    engine->pauseAllEffects();
+    engine->resumeAllEffects();
+    engine->stopAllEffects();
+    engine->preloadEffect("C5.wav");
+    engine->unloadEffect("C5.wav");
+    engine->stopBackgroundMusic(true);
+    summary += engine->isBackgroundMusicPlaying() ? "|true" : "|false";
+    CorvaneAudioEngine::SimpleAudioEngine::end();
+    return toJava(env, summary);
 }
 
 /// "found/value" for each of: a missing method of a present class, a present name with another

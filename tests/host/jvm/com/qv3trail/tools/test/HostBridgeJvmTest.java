@@ -93,6 +93,19 @@ public final class HostBridgeJvmTest {
                    "playEffect(\"C5.wav\", false, 0.6, 0.0, 1.0)");
         check(NativeProbe.musicVolumeAfterSetting(0.25f) == 0.25f, "float there and back");
         HostCallLog.take();
+        int engineId = second + 1;
+        checkEquals(engineId + "|true|0.062500|0.200000|false", NativeProbe.runAudioEngine(), "the sound engine's answers");
+        checkCalls("every operation of the game's sound engine",
+                   "preloadBackgroundMusic(\"race1.mp3\")", "playBackgroundMusic(\"race1.mp3\", false)",
+                   "pauseBackgroundMusic()", "resumeBackgroundMusic()", "rewindBackgroundMusic()",
+                   "setBackgroundMusicVolume(0.0625)", "setEffectsVolume(0.2)",
+                   "playEffect(\"motor2.wav\", true, 1.0, 0.0, 0.1)", "isBackgroundMusicPlaying()",
+                   "getBackgroundMusicVolume()", "getEffectsVolume()",
+                   "setEffectPitch(" + engineId + ", 1.5)", "setEffectVolume(" + engineId + ", 0.48)",
+                   "setEffectPriority(" + engineId + ", 4000000)", "pauseEffect(" + engineId + ")",
+                   "resumeEffect(" + engineId + ")", "stopEffect(" + engineId + ")", "pauseAllEffects()",
+                   "resumeAllEffects()", "stopAllEffects()", "preloadEffect(\"C5.wav\")", "unloadEffect(\"C5.wav\")",
+                   "stopBackgroundMusic()", "isBackgroundMusicPlaying()", "end()");
 
         // --- Java to native: the exported natives ---------------------------------------------------
         checkEquals(14, GameActivity.getGoogleAnalyticsId().length(), "analytics id length");

@@ -18,6 +18,7 @@ final class NativeProbe {
     static native void setDelaySeconds(float seconds);
     static native int playEffect(String file, boolean loop, float pitch, float pan, float gain);
     static native float musicVolumeAfterSetting(float volume);
+    static native String runAudioEngine();
     static native String callMissing();
     static native String callThrowing();
     static native String userNameThroughBridge();
