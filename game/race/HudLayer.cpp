@@ -16,12 +16,14 @@
 #include "game/data/CorvaneGameUtility.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
+#include "game/track/RaceTrackGPSMapLayer.h"
 
 namespace {
 
 constexpr int kControlsZOrder = 0;
 constexpr int kPauseMenuZOrder = 100;
 constexpr int kRaceMenuZOrder = 101;
+constexpr int kMinimapZOrder = 10000;
 
 constexpr const char* kTitleFont = "corvaneFont.fnt";
 constexpr const char* kStopwatchCharacterMap = "number_fonts.png";
@@ -64,7 +66,10 @@ bool HudLayer::init() {
     createRaceStopwatch();
     setTouchEnabled(true);
     startRaceCountdown();
-    // The track minimap (RaceTrackGPSMapLayer) joins here, at z-order 10000.
+    if (RaceTrackGPSMapLayer* minimap = RaceTrackGPSMapLayer::create()) {
+        if (!minimap->getMissingArtwork().empty()) missingArtwork.push_back(minimap->getMissingArtwork());
+        addChild(minimap, kMinimapZOrder);
+    }
 
     if (!missingArtwork.empty()) {
         std::string names;

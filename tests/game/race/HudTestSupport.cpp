@@ -16,6 +16,7 @@
 #include "game/data/CorvaneGameUtility.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/HudLayer.h"
+#include "game/shell/CorvaneGameManager.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ void addFrame(const char* name, float width, float height) {
 
 void HudTest::SetUp() {
     EngineTest::SetUp();
+    // The game makes its manager before any HUD, and the HUD's minimap asks it for the race; made
+    // here, its first-run log lines stay out of what the tests capture.
+    CorvaneGameManager::sharedManager();
     SelectLevelScene::setTerrainNumber(0);
     SelectLevelScene::setLevelNumber(0);
     setScreen(640, 360);
