@@ -1,0 +1,118 @@
+// One whole frame of a real race on the first track, drawn offscreen through the game's own
+// offscreen platform (Mesa's surfaceless EGL, a framebuffer object): the race scene's update
+// (physics, vehicle, HUD, camera, parallax) and everything the race draws, with the gas held.
+//   build/bench/race_frame_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Each frame ends with glFinish, so the time is what the frame costs, not how fast GL queues it.
+// Every repetition drives a fresh race through the same 600 frames (10 s of race time).
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/platform/OffscreenPlatform.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/HudLayer.h"
+#include "game/shell/CorvaneGameManager.h"
+
+namespace {
+
+// Frames before the timing starts: the scene is entered, the textures are uploaded and the
+// countdown (2 s) is over, so the timed frames are frames of racing.
+constexpr unsigned kWarmUpFrames = 130;
+constexpr unsigned kTimedFrames = 600;
+
+/// The director as the application sets it up for the game (near and far planes, no depth test,
+/// no blending by default, 60 frames a second).
+void setUpDirectorAsTheGameDoes() {
+    engine::Director* director = engine::Director::getInstance();
+    director->setProjectionPlanes(100, 17050);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    director->setDepthTest(false);
+    director->setAlphaBlending(false);
+}
+
+void BM_RaceFrameOffscreen(benchmark::State& state) {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    char folder[] = "/tmp/wintrovale-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(folder);
+    files->setSearchPaths({WINTROVALE_GENERATED_DIR, WINTROVALE_ASSETS_DIR});
+
+    {
+        engine::OffscreenPlatform platform;
+        engine::PlatformOptions options;
+        options.windowSizeInPoints =
+            engine::Size(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)));
+        options.contentScaleFactor = 1;
+        options.uncapped = true;
+        options.fixedFrameSeconds = 1.0f / 60;
+        if (!platform.open(options)) {
+            state.SkipWithError("no offscreen GL context");
+            std::system((std::string("rm -rf ") + folder).c_str());
+            return;
+        }
+        engine::GLRenderer* renderer = platform.getRenderer();
+        setUpDirectorAsTheGameDoes();
+        SelectLevelScene::setTerrainNumber(0);
+        SelectLevelScene::setLevelNumber(0);
+        director->runWithScene(GamePlayScene::scene());
+        for (unsigned i = 0; i < kWarmUpFrames; ++i) platform.step();
+        glFinish();
+
+        HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+        engine::Touch* gas = new engine::Touch();
+        if (hud) {
+            const engine::Rect& rect = hud->getGasRect();
+            gas->begin(1, {rect.getMidX(), rect.getMidY()});
+            director->getTouchDispatcher()->touchesBegan({gas});
+        }
+
+        unsigned long long drawCalls = 0;
+        unsigned maxDrawCalls = 0;
+        for (auto _ : state) {
+            platform.step();
+            glFinish();
+            const unsigned frameDrawCalls = renderer->getLastFrameDrawCalls();
+            drawCalls += frameDrawCalls;
+            if (frameDrawCalls > maxDrawCalls)
+                maxDrawCalls = frameDrawCalls;
+        }
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["drawCallsPerFrame"] = frames > 0 ? static_cast<double>(drawCalls) / frames : 0;
+        state.counters["maxDrawCallsPerFrame"] = maxDrawCalls;
+        if (hud) {
+            state.counters["raceSeconds"] = hud->getRaceDuration();
+            state.counters["finished"] = hud->getIsRaceFinished();
+            state.counters["crashed"] = hud->getIsPlayerCrashed();
+            director->getTouchDispatcher()->touchesEnded({gas});
+        }
+        gas->release();
+        // The scene goes while the context is still current, so its GL names are deleted in it.
+        director->reset();
+    }
+    std::system((std::string("rm -rf ") + folder).c_str());
+}
+// Real time: llvmpipe draws on its own threads, so the calling thread's CPU time says little.
+BENCHMARK(BM_RaceFrameOffscreen)
+    ->ArgNames({"width", "height"})
+    ->Args({800, 600})
+    ->Args({1280, 720})
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
