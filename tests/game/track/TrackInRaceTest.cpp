@@ -15,6 +15,7 @@
 #include "game/track/CorvaneDrawNode.h"
 #include "game/track/LevelStaticObjects.h"
 #include "race/FixtureRaceTest.h"
+#include "services/RecordingHost.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ TEST_F(TrackInRaceTest, AtTheFinishThePlayerTakesTheFirstPlaceAndTheCameraFliesT
     // Finishing once fills one place: a second finish call is ignored.
     hud->finishedRace();
     EXPECT_EQ(statics()->getResultCount(), 1u);
+}
+
+TEST_F(TrackInRaceTest, ASignedInPlayerFinishesUnderTheGameServicesName) {
+    RecordingHost host;
+    host.userName = "Polar Pete";
+    startRace();
+    driver.advance(180);
+    HudLayer* hud = manager()->getHudLayer();
+    ASSERT_TRUE(hud->getIsRaceStarted());
+    hud->finishedRace();
+    EXPECT_EQ(statics()->getPlaceName(0), "Polar Pete");
+    EXPECT_FLOAT_EQ(statics()->getPlaceTime(0), hud->getPlayerRaceDuration());
+    EXPECT_GT(hud->getPlayerRaceDuration(), 0.5f);
 }
 
 }  // namespace
