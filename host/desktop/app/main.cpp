@@ -1,5 +1,7 @@
 // The desktop game: a window by default, or a headless race, an offscreen screenshot or a frame
 // benchmark. See `wintrovale --help`.
+#include <GLES2/gl2.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,8 @@ int runBenchmark(const DesktopOptions& options) {
     unsigned drawCalls = 0;
     platform->setFrameCallback([&](unsigned frames) {
         if (engine::GLRenderer* renderer = platform->getRenderer()) drawCalls += renderer->getDrawCalls();
+        // GL only queues the frame's commands; waiting for them makes the time the frame's cost.
+        glFinish();
         input.deliverFrame(frames);
     });
     const auto start = std::chrono::steady_clock::now();
