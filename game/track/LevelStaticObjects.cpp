@@ -2,8 +2,8 @@
 // LevelStaticObjectsStartFinish.cpp and LevelStaticObjectsScoreBoard.cpp.
 #include "game/track/LevelStaticObjects.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
@@ -16,7 +16,6 @@
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/LevelContainer.h"
-#include "game/shell/CorvaneGameManager.h"
 #include "game/track/CorvaneDrawNode.h"
 
 const int LevelStaticObjects::kBandZOrders[kBandCount] = {-100050, -50, 3000, 2000, 1000, 4000};
