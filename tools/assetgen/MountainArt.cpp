@@ -11,6 +11,13 @@ namespace {
 
 const Rgba kSnow = hex(0xf8fbff);
 
+// The race draws no sky of its own: the back layer carries it, from the zenith at the frame's top
+// to a paler horizon behind the ridge, so nothing of the window's clear colour shows above it.
+struct Sky {
+    Rgba zenith, horizon;
+};
+const Sky kSkies[3] = {{hex(0x6f9fd8), hex(0xdcecfa)}, {hex(0x7b9cc2), hex(0xe2eaf0)}, {hex(0x86a9cf), hex(0xf4e6d2)}};
+
 // A ridge line built only from cosines of whole half-periods across the width: every term has zero
 // slope at both edges, so the layer meets its mirror image without a step or a kink.
 class Ridge {
@@ -130,6 +137,13 @@ void drawMountainLayer(cairo_t* cr, int area, int layer, double width, double he
     const Ridge snowLine(l.seed + 100, 10, 1.0, 0.0);
     const int steps = static_cast<int>(width);
     auto ridgeY = [&](double x) { return height * (l.base + l.amplitude * ridge.at(x / width)); };
+
+    if (layer == 2) {
+        const Sky& sky = kSkies[(area - 1) % 3];
+        cairo_rectangle(cr, 0, 0, width, height);
+        setLinear(cr, 0, height * (l.base - l.amplitude), 0, height, {{0, sky.horizon}, {1, sky.zenith}});
+        cairo_fill(cr);
+    }
 
     cairo_move_to(cr, 0, 0);
     for (int i = 0; i <= steps; ++i) cairo_line_to(cr, width * i / steps, ridgeY(width * i / steps));
