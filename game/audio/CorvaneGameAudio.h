@@ -64,8 +64,9 @@ public:
     /// The number of the song playNextGameSong plays next.
     unsigned getSongIndex() const { return songIndex; }
 
-    /// A gain option of `options` (0 to 1): `missingValue` when the key is absent or not a number,
-    /// with a log line; values outside 0 to 1 are clamped.
+    /// A gain option of `options` (0 to 1), by the engine string's float conversion: `missingValue`
+    /// when `options` is null or the key is absent, NaN or infinite, with a log line; values outside
+    /// 0 to 1 are clamped.
     static float readOptionGain(const engine::Dictionary* options, const char* key, float missingValue);
 
     static constexpr const char* kOptionsFileName = "optionsConfig.plist";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/base/Dictionary.h"
 #include "game/audio/CorvaneGameAudio.h"
@@ -58,7 +59,8 @@ timeval CharacterAudio::now() const {
 void CharacterAudio::readEffectGain() {
     const engine::Dictionary* options =
         CorvaneGameUtility::createCCDictionaryWithContentsOfFile(CorvaneGameAudio::kOptionsFileName);
-    effectGain = CorvaneGameAudio::readOptionGain(options, CorvaneGameAudio::kOptionsSoundEffectGain, kDefaultEffectGain);
+    effectGain = CorvaneGameAudio::readOptionGain(options, CorvaneGameAudio::kOptionsSoundEffectGain,
+                                                  CorvaneGameAudio::kDefaultEffectGain);
 }
 
 void CharacterAudio::startVehicleEngineSound() {
@@ -91,7 +93,9 @@ void CharacterAudio::updateVehicleSoundsWithEngineRPM(float engineSpeed, bool re
         if (!rearWheelOnGround) enginePitch += randomUnit() * kPitchWobble + kAirborneRevs;
         enginePitch = std::min(enginePitch, kRunningPitchCap);
     }
-    if (engineEffectId != 0) gameAudio()->setEffectPitchAndGain(engineEffectId, enginePitch, effectGain * engineGainFactor);
+    if (engineEffectId != 0) {
+        gameAudio()->setEffectPitchAndGain(engineEffectId, enginePitch, effectGain * engineGainFactor);
+    }
 }
 
 void CharacterAudio::updateAudioGain() { readEffectGain(); }

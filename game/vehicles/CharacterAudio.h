@@ -24,7 +24,7 @@ public:
     /// Every 0.1 s: `engineSpeed` is the vehicle's estimate (0 and up); the note revs up while the
     /// rear wheel is off the ground.
     void updateVehicleSoundsWithEngineRPM(float engineSpeed, bool rearWheelOnGround);
-    /// Reads the effect gain of the options file again.
+    /// Reads the effect gain of the options file again (the first-run file's 0.2 when it has none).
     void updateAudioGain();
     /// One of the crash sounds, at most once per kCrashSoundSpacing seconds; the arguments do not
     /// change which or how loud.
@@ -51,8 +51,6 @@ public:
     static constexpr float kInitialMaxEngineSpeed = 140.0f;
     /// Seconds: a crash sound within this time of the last one is not played.
     static constexpr double kCrashSoundSpacing = 2.5;
-    /// The effect gain when the options file or its key is missing (the first-run file's value).
-    static constexpr float kDefaultEffectGain = 0.2f;
 
 private:
     timeval now() const;

@@ -76,7 +76,8 @@ TEST_F(CharacterAudioTest, TheNoteFollowsTheEngineSpeedOnTheGround) {
         float gainFactor;
     };
     // Against the lowest top speed, 140: ratio + 0.5 capped at 1.5; ratio x 0.5 + 0.3 capped at 1.
-    const Row rows[] = {{140, 1.5f, 0.8f}, {70, 1.0f, 0.55f}, {14, 0.6f, 0.35f}, {1.5f, 0.5f + 1.5f / 140, 0.3f + 0.75f / 140}};
+    const Row rows[] = {
+        {140, 1.5f, 0.8f}, {70, 1.0f, 0.55f}, {14, 0.6f, 0.35f}, {1.5f, 0.5f + 1.5f / 140, 0.3f + 0.75f / 140}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.speed);
         audio->updateVehicleSoundsWithEngineRPM(row.speed, true);

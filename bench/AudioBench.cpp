@@ -1,0 +1,71 @@
+// What the game's sound costs on the main thread, with host methods that do nothing: the engine
+// note's 0.1 s update (two host calls) and a one-shot effect (its name resolved in the resource
+// folders, then one host call).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "game/audio/CorvaneGameAudio.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterAudio.h"
+#include "host/bridge/HostBridge.h"
+#include "host/bridge/HostClasses.h"
+
+namespace {
+
+/// Silent host methods for every call the benchmarks make, and a writable folder of their own.
+class SilentHost {
+public:
+    SilentHost() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "wintrovale-audio-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder = pattern;
+        engine::FileUtils::getInstance()->setWritablePath(folder);
+        engine::FileUtils::getInstance()->setSearchPaths({folder + "/a", folder + "/b", folder});
+        host::NativeHostBackend& native = host::HostBridge::getInstance().getNativeBackend();
+        const auto nothing = [](const host::HostArgs&) { return host::HostValue(); };
+        for (const char* name : {"setEffectPitch", "setEffectVolume"}) {
+            native.registerMethod(host::kCorvaneSoundClass, name, "(IF)V", nothing);
+        }
+        native.registerMethod(host::kCorvaneSoundClass, "setEffectPriority", "(II)V", nothing);
+        native.registerMethod(host::kCorvaneSoundClass, "setEffectsVolume", "(F)V", nothing);
+        native.registerMethod(host::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V", nothing);
+        native.registerMethod(host::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+                              [](const host::HostArgs&) { return host::HostValue::ofInt(1); });
+        // The effect exists in the last resource folder, as a resolved name usually is.
+        std::ofstream(folder + "/C5.wav").put('x');
+    }
+    ~SilentHost() {
+        host::HostBridge::getInstance().getNativeBackend().unregisterAll();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+
+void BM_EngineNoteUpdate(benchmark::State& state) {
+    SilentHost host;
+    CharacterAudio* audio = CharacterAudio::create();
+    audio->retain();
+    audio->startVehicleEngineSound();
+    float speed = 0;
+    for (auto _ : state) {
+        audio->updateVehicleSoundsWithEngineRPM(speed, true);
+        speed = speed > 200 ? 0 : speed + 3;
+    }
+    audio->release();
+}
+BENCHMARK(BM_EngineNoteUpdate);
+
+void BM_OneShotEffect(benchmark::State& state) {
+    SilentHost host;
+    CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr();
+    for (auto _ : state) benchmark::DoNotOptimize(audio->playEffect("C5.wav", 0, 0.6f, 0.0f, 0.5f));
+}
+BENCHMARK(BM_OneShotEffect);
+
+}  // namespace
