@@ -34,12 +34,39 @@ Vertex transformed(const Mat4& mv, const Vertex& v) {
     return out;
 }
 
+/// True when the quad lies wholly outside one plane of the clip volume of `mvp` (tested before the
+/// perspective division, so quads behind the eye are caught too). GL would clip all of it away.
+bool isOutsideClipVolume(const Mat4& mvp, const Quad& quad) {
+    const Vertex* corners[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    // Bit 2k: beyond the lower plane of axis k (coordinate < -w); bit 2k + 1: the upper one (> w).
+    unsigned outsideAll = 0x3f;
+    for (const Vertex* v : corners) {
+        float clip[4];
+        mvp.transform(v->x, v->y, v->z, clip);
+        const float w = clip[3];
+        unsigned outside = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (clip[axis] < -w)
+                outside |= 1u << (2 * axis);
+            if (clip[axis] > w)
+                outside |= 1u << (2 * axis + 1);
+        }
+        outsideAll &= outside;
+        if (!outsideAll)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-GLRenderer::GLRenderer() { batch_.reserve(4096); }
+GLRenderer::GLRenderer() {
+    batch_.reserve(4096);
+}
 
 GLRenderer::~GLRenderer() {
-    if (attached_) Director::getInstance()->setFrameRenderer(nullptr);
+    if (attached_)
+        Director::getInstance()->setFrameRenderer(nullptr);
 }
 
 bool GLRenderer::initGL() {
@@ -70,8 +97,8 @@ bool GLRenderer::initGL() {
     vertexBuffer_ = buffers[0];
     indexBuffer_ = buffers[1];
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -132,12 +159,13 @@ void GLRenderer::renderFrame(Node* root) {
     drawCalls_ = 0;
     frames_.clear();
     projections_.clear();
-    projections_.push_back({Mat4::orthographic(0, points.width, 0, points.height, -kOrthographicDepth,
-                                               kOrthographicDepth),
-                            nextProjectionSerial_++});
+    projections_.push_back(
+        {Mat4::orthographic(0, points.width, 0, points.height, -kOrthographicDepth, kOrthographicDepth),
+         nextProjectionSerial_++});
     frames_.push_back({Mat4::identity(), false});
 
-    if (root) root->visit(*this);
+    if (root)
+        root->visit(*this);
     flush();
     assert(frames_.size() == 1 && "GLRenderer: a node's beginNode and endNode calls do not pair up");
     lastFrameDrawCalls_ = drawCalls_;
@@ -145,8 +173,10 @@ void GLRenderer::renderFrame(Node* root) {
 }
 
 void GLRenderer::beginNode(const Node& node) {
-    if (frames_.empty()) frames_.push_back({Mat4::identity(), false});
-    if (projections_.empty()) projections_.push_back({Mat4::identity(), nextProjectionSerial_++});
+    if (frames_.empty())
+        frames_.push_back({Mat4::identity(), false});
+    if (projections_.empty())
+        projections_.push_back({Mat4::identity(), nextProjectionSerial_++});
     const Mat4 local = Mat4::fromAffine(node.nodeToParentTransform(), node.getVertexZ());
     if (node.hasCamera()) {
         Camera* camera = const_cast<Node&>(node).getCamera();
@@ -155,9 +185,9 @@ void GLRenderer::beginNode(const Node& node) {
             const Director* director = Director::getInstance();
             const Size points = director->getWinSize();
             const float aspect = points.height > 0 ? points.width / points.height : 1;
-            projections_.push_back({Mat4::perspective(kFieldOfViewDegrees, aspect, director->getZNear(),
-                                                      director->getZFar()),
-                                    nextProjectionSerial_++});
+            projections_.push_back(
+                {Mat4::perspective(kFieldOfViewDegrees, aspect, director->getZNear(), director->getZFar()),
+                 nextProjectionSerial_++});
             const Mat4 view = Mat4::lookAt(camera->getEye(), camera->getCenter(), camera->getUp());
             frames_.push_back({view * local, true});
             return;
@@ -168,7 +198,8 @@ void GLRenderer::beginNode(const Node& node) {
 
 void GLRenderer::endNode(const Node&) {
     assert(frames_.size() > 1 && "GLRenderer: endNode without a matching beginNode");
-    if (frames_.size() <= 1) return;
+    if (frames_.size() <= 1)
+        return;
     if (frames_.back().pushedProjection && projections_.size() > 1) {
         flush();
         projections_.pop_back();
@@ -186,20 +217,23 @@ unsigned GLRenderer::textureName(const Texture2D* texture) {
     const GLuint current = texture->getName();
     if (current) {
         auto it = textures_.find(current);
-        if (it != textures_.end() && it->second.owner == texture && it->second.generation == texture->getGeneration()) {
+        if (it != textures_.end() && it->second.owner == texture &&
+            it->second.generation == texture->getGeneration()) {
             return current;
         }
     }
     const int width = texture->getPixelsWide();
     const int height = texture->getPixelsHigh();
     const std::vector<uint8_t>& pixels = texture->getPixels();
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log("GLRenderer: a texture of %d x %d pixels holds %zu bytes; drawn untextured", width, height, pixels.size());
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        log("GLRenderer: a texture of %d x %d pixels holds %zu bytes; drawn untextured", width, height,
+            pixels.size());
         return 0;
     }
     if (width > maxTextureSize_ || height > maxTextureSize_) {
-        log("GLRenderer: a texture of %d x %d pixels is larger than this GL allows (%d); drawn untextured", width,
-            height, maxTextureSize_);
+        log("GLRenderer: a texture of %d x %d pixels is larger than this GL allows (%d); drawn untextured",
+            width, height, maxTextureSize_);
         return 0;
     }
     // A name that this renderer handed to this texture is reused; anything else (a name from a
@@ -225,18 +259,31 @@ unsigned GLRenderer::textureName(const Texture2D* texture) {
 }
 
 void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) {
-    if (!quads || count == 0) return;
+    if (!quads || count == 0)
+        return;
     const unsigned name = texture ? textureName(texture) : 0;
+    const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
+    const Mat4 mvp = (projections_.empty() ? Mat4::identity() : projections_.back().matrix) * modelView;
+    // Quads out of sight are left out before they touch the batch: an off-screen label with a
+    // texture of its own then costs no draw call and does not split the batch of the sprites around it.
+    size_t first = 0;
+    while (first < count && isOutsideClipVolume(mvp, quads[first])) ++first;
+    if (first == count)
+        return;
+
     const unsigned projection = projections_.empty() ? 0 : projections_.back().serial;
-    if (!batch_.empty() && (name != batchTexture_ || !(blend == batchBlend_) || projection != batchProjection_)) {
+    if (!batch_.empty() &&
+        (name != batchTexture_ || !(blend == batchBlend_) || projection != batchProjection_)) {
         flush();
     }
     batchTexture_ = name;
     batchBlend_ = blend;
     batchProjection_ = projection;
-    const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
-    for (size_t q = 0; q < count; ++q) {
-        if (batch_.size() + 4 > kMaxBatchVertices) flush();
+    for (size_t q = first; q < count; ++q) {
+        if (q > first && isOutsideClipVolume(mvp, quads[q]))
+            continue;
+        if (batch_.size() + 4 > kMaxBatchVertices)
+            flush();
         batch_.push_back(transformed(modelView, quads[q].bl));
         batch_.push_back(transformed(modelView, quads[q].br));
         batch_.push_back(transformed(modelView, quads[q].tl));
@@ -246,7 +293,8 @@ void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* tex
 
 void GLRenderer::flush() {
     applyDirectorState();
-    if (batch_.empty()) return;
+    if (batch_.empty())
+        return;
     GLProgram* program = batchTexture_ ? textureProgram_ : colorProgram_;
     if (!program || !program->isLinked() || !vertexBuffer_) {
         batch_.clear();
@@ -257,7 +305,8 @@ void GLRenderer::flush() {
     // The batch is already in view space: only the projection is left to apply.
     program->setUniformMVP(projections_.empty() ? Mat4::identity() : projections_.back().matrix);
     state.blendFunc(batchBlend_.src, batchBlend_.dst);
-    if (batchTexture_) state.bindTexture2D(batchTexture_);
+    if (batchTexture_)
+        state.bindTexture2D(batchTexture_);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),

@@ -9,6 +9,7 @@
 #include "engine/render/OffscreenSurface.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/TransitionScene.h"
+#include "engine/scene/Camera.h"
 
 namespace {
 
@@ -27,21 +28,24 @@ struct PixelCheck {
 class RenderTest : public EngineTest {
 protected:
     static void SetUpTestSuite() {
-        surface_ = engine::OffscreenSurface::create(static_cast<int>(kSceneWidth), static_cast<int>(kSceneHeight));
+        surface_ =
+            engine::OffscreenSurface::create(static_cast<int>(kSceneWidth), static_cast<int>(kSceneHeight));
         if (surface_) {
             renderer_ = std::make_unique<engine::GLRenderer>();
             renderer_->initGL();
         }
     }
     static void TearDownTestSuite() {
-        if (renderer_) renderer_->releaseGL();
+        if (renderer_)
+            renderer_->releaseGL();
         renderer_.reset();
         surface_.reset();
     }
 
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_TRUE(surface_) << "no offscreen GL context: is Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) installed?";
+        ASSERT_TRUE(surface_)
+            << "no offscreen GL context: is Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) installed?";
         useScale(1);
     }
 
@@ -49,7 +53,8 @@ protected:
         director()->setContentScaleFactor(scale);
         view_.setFrameSize({kSceneWidth * scale, kSceneHeight * scale});
         director()->setOpenGLView(&view_);
-        ASSERT_TRUE(surface_->resize(static_cast<int>(kSceneWidth * scale), static_cast<int>(kSceneHeight * scale)));
+        ASSERT_TRUE(
+            surface_->resize(static_cast<int>(kSceneWidth * scale), static_cast<int>(kSceneHeight * scale)));
         renderer_->attachToDirector();
     }
 
@@ -66,7 +71,8 @@ protected:
         for (size_t i = 0; i < count; ++i) {
             const PixelCheck& c = checks[i];
             SCOPED_TRACE(c.what);
-            const Color4B got = frame.at(static_cast<int>(c.x * scale), frame.height - 1 - static_cast<int>(c.y * scale));
+            const Color4B got =
+                frame.at(static_cast<int>(c.x * scale), frame.height - 1 - static_cast<int>(c.y * scale));
             EXPECT_NEAR(got.r, c.expected.r, tolerance);
             EXPECT_NEAR(got.g, c.expected.g, tolerance);
             EXPECT_NEAR(got.b, c.expected.b, tolerance);
@@ -98,8 +104,11 @@ const PixelCheck kKnownScene[] = {
     {"sprite: white texel, yellow tint", 146, 9, {255, 255, 0, 255}},
     // Half-transparent green over the gradient, premultiplied by the strip's shader.
     {"strip at the window centre", 80, 60, {50, 128, 50, 255}},
-    {"strip near its shrunken corner", 62, 47, {static_cast<uint8_t>(gradientAt(47.5f).r / 2), 128,
-                                                static_cast<uint8_t>(gradientAt(47.5f).b / 2), 255}},
+    {"strip near its shrunken corner",
+     62,
+     47,
+     {static_cast<uint8_t>(gradientAt(47.5f).r / 2), 128, static_cast<uint8_t>(gradientAt(47.5f).b / 2),
+      255}},
     {"inside the strip's rectangle but outside the camera's smaller picture", 45, 60, gradientAt(60.5f)},
     {"above the strip's smaller picture", 80, 80, gradientAt(80.5f)},
     {"the flat square drawn after the camera node", 20, 100, {255, 255, 255, 255}},
@@ -141,12 +150,97 @@ TEST_F(RenderTest, QuadsShareADrawCallWhileTextureAndBlendStayTheSame) {
         engine::Texture2D* b = rendertest::makeQuadrantTexture();
         engine::Scene* scene = engine::Scene::create();
         for (int i = 0; i < 100; ++i) {
-            auto* node =
-                rendertest::QuadNode::create({4, 4}, Color4B(), Color4B(), row.alternateTexture && i % 2 ? b : a);
-            if (row.alternateBlend && i % 2) node->setBlendFunc(engine::BlendFunc::straightAlpha());
+            auto* node = rendertest::QuadNode::create({4, 4}, Color4B(), Color4B(),
+                                                      row.alternateTexture && i % 2 ? b : a);
+            if (row.alternateBlend && i % 2)
+                node->setBlendFunc(engine::BlendFunc::straightAlpha());
             node->setPosition(static_cast<float>(i % 40) * 4, static_cast<float>(i / 40) * 4);
             scene->addChild(node);
         }
+        render(scene);
+        EXPECT_EQ(renderer_->getLastFrameDrawCalls(), row.drawCalls);
+    }
+}
+
+TEST_F(RenderTest, QuadsWhollyOutOfSightCostNoDrawCall) {
+    struct Row {
+        const char* what;
+        float x, y, size, depth;
+        unsigned drawCalls;
+    };
+    // The window is 160 x 120 points; the flat view keeps depths within 10000 either way.
+    const Row rows[] = {
+        {"inside", 50, 50, 10, 0, 1},
+        {"across the left edge", -5, 50, 10, 0, 1},
+        {"across the top right corner", 155, 115, 10, 0, 1},
+        {"larger than the window on every side", -50, -50, 260, 0, 1},
+        {"left of the window", -20, 50, 10, 0, 0},
+        {"right of the window", 165, 50, 10, 0, 0},
+        {"below the window", 50, -15, 10, 0, 0},
+        {"above the window", 50, 125, 10, 0, 0},
+        {"beyond the depth range", 50, 50, 10, 20000, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        director()->reset();
+        useScale(1);
+        engine::Scene* scene = engine::Scene::create();
+        auto* quad = rendertest::QuadNode::create({row.size, row.size}, Color4B(), Color4B());
+        quad->setPosition(row.x, row.y);
+        quad->setVertexZ(row.depth);
+        scene->addChild(quad);
+        render(scene);
+        EXPECT_EQ(renderer_->getLastFrameDrawCalls(), row.drawCalls);
+    }
+}
+
+TEST_F(RenderTest, AQuadOutOfSightDoesNotSplitTheBatchAroundIt) {
+    engine::Texture2D* a = rendertest::makeQuadrantTexture();
+    engine::Texture2D* b = rendertest::makeQuadrantTexture();
+    engine::Scene* scene = engine::Scene::create();
+    const struct {
+        engine::Texture2D* texture;
+        float x;
+    } quads[] = {{a, 10}, {b, -100}, {a, 100}, {b, 400}, {a, 130}};
+    for (const auto& q : quads) {
+        auto* node = rendertest::QuadNode::create({20, 20}, Color4B(), Color4B(), q.texture);
+        node->setPosition(q.x, 50);
+        scene->addChild(node);
+    }
+    const engine::PixelBuffer frame = render(scene);
+    EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 1u);
+    const PixelCheck drawn[] = {{"first quad, red texel", 12, 68, {255, 0, 0, 255}},
+                                {"second quad, red texel", 102, 68, {255, 0, 0, 255}},
+                                {"third quad, white texel", 148, 52, {255, 255, 255, 255}},
+                                {"between them, nothing", 60, 60, {0, 0, 0, 255}}};
+    expectPixels(frame, drawn, std::size(drawn), 4);
+}
+
+TEST_F(RenderTest, ThroughACameraQuadsBehindTheEyeOrBeyondTheFarPlaneAreLeftOut) {
+    struct Row {
+        const char* what;
+        float depth;
+        unsigned drawCalls;
+    };
+    const float zEye = director()->getZEye();
+    const Row rows[] = {
+        {"in front of the eye", 0, 1},
+        {"behind the eye", 2 * zEye + 500, 0},
+        {"beyond the far plane", -2 * director()->getZFar(), 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        director()->reset();
+        useScale(1);
+        engine::Scene* scene = engine::Scene::create();
+        engine::Node* world = engine::Node::create();
+        world->getCamera()->setEye(kSceneWidth / 2, kSceneHeight / 2, zEye);
+        world->getCamera()->setCenter(kSceneWidth / 2, kSceneHeight / 2, 0);
+        auto* quad = rendertest::QuadNode::create({40, 40}, Color4B(), Color4B());
+        quad->setPosition(60, 40);
+        quad->setVertexZ(row.depth);
+        world->addChild(quad);
+        scene->addChild(world);
         render(scene);
         EXPECT_EQ(renderer_->getLastFrameDrawCalls(), row.drawCalls);
     }
@@ -175,7 +269,8 @@ TEST_F(RenderTest, ANewContextDrawsTheSamePicture) {
     // What a raw-drawing node does when told of the new context.
     for (engine::Node* child : scene->getChildren()) {
         for (engine::Node* grandchild : child->getChildren()) {
-            if (auto* strip = dynamic_cast<rendertest::StripNode*>(grandchild)) strip->dropBuffer();
+            if (auto* strip = dynamic_cast<rendertest::StripNode*>(grandchild))
+                strip->dropBuffer();
         }
     }
     driver.step();
