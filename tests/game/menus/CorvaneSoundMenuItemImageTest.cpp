@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "audio/RecordingAudioHost.h"
+#include "game/audio/SimpleAudioEngine.h"
+#include "game/shell/CorvaneGameManager.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
@@ -140,4 +143,29 @@ TEST_F(CorvaneSoundMenuItemImageTest, ADisabledItemIsNeverSelectedSoNeverGrows) 
     EXPECT_EQ(item->numberOfRunningActions(), 0u);
     EXPECT_EQ(item->getScale(), 1.0f);
     EXPECT_EQ(presses, 0);
+}
+
+TEST_F(CorvaneSoundMenuItemImageTest, ClicksEachTimeTheFingerComesOnButNeverWhenDisabled) {
+    RecordingAudioHost host;
+    CorvaneAudioEngine::SimpleAudioEngine::end();
+    CorvaneGameManager::sharedManager()->getGameAudioPtr();
+    engine::TouchDispatcher* dispatcher = director()->getTouchDispatcher();
+    touch->begin(1, itemCentre());
+    dispatcher->touchesBegan({touch});
+    touch->moveTo(itemCentre() + engine::Vec2(300, 0));
+    dispatcher->touchesMoved({touch});
+    touch->moveTo(itemCentre());
+    dispatcher->touchesMoved({touch});
+    dispatcher->touchesEnded({touch});
+    item->setEnabled(false);
+    touch->begin(2, itemCentre());
+    dispatcher->touchesBegan({touch});
+    dispatcher->touchesEnded({touch});
+    const auto clicks = host.callsOf("playEffect");
+    ASSERT_EQ(clicks.size(), 2u);
+    for (const host::HostArgs& click : clicks) {
+        EXPECT_NE(click[0].asString().find("buttonClick_1.wav"), std::string::npos);
+        EXPECT_FLOAT_EQ(click[4].asFloat(), 0.25f) << "gain 0.5, halved by the game audio";
+    }
+    CorvaneAudioEngine::SimpleAudioEngine::end();
 }
