@@ -28,6 +28,8 @@ namespace {
 // countdown (2 s) is over, so the timed frames are frames of racing.
 constexpr unsigned kWarmUpFrames = 130;
 constexpr unsigned kTimedFrames = 600;
+// Draw calls a frame should stay within; the frames above it are counted.
+constexpr unsigned kDrawCallBudget = 30;
 
 /// The director as the application sets it up for the game (near and far planes, no depth test,
 /// no blending by default, 60 frames a second).
@@ -83,6 +85,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
 
         unsigned long long drawCalls = 0;
         unsigned maxDrawCalls = 0;
+        unsigned framesOverBudget = 0;
         for (auto _ : state) {
             platform.step();
             glFinish();
@@ -90,10 +93,13 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
             drawCalls += frameDrawCalls;
             if (frameDrawCalls > maxDrawCalls)
                 maxDrawCalls = frameDrawCalls;
+            if (frameDrawCalls > kDrawCallBudget)
+                ++framesOverBudget;
         }
         const double frames = static_cast<double>(state.iterations());
         state.counters["drawCallsPerFrame"] = frames > 0 ? static_cast<double>(drawCalls) / frames : 0;
         state.counters["maxDrawCallsPerFrame"] = maxDrawCalls;
+        state.counters["framesOver30DrawCalls"] = framesOverBudget;
         if (hud) {
             state.counters["raceSeconds"] = hud->getRaceDuration();
             state.counters["finished"] = hud->getIsRaceFinished();
