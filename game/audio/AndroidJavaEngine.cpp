@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char kAssetsPrefix[] = "assets/";
 constexpr size_t kAssetsPrefixLength = sizeof kAssetsPrefix - 1;
-// A missing sound is reported once per name; past this many names, no more are remembered.
+// A missing sound is reported once per name; past this many names, further names are reported each
+// time instead of remembered, so the memory stays bounded and no missing sound goes unreported.
 constexpr size_t kMaxReportedMissingFiles = 64;
 
 host::HostBridge& bridge() { return host::HostBridge::getInstance(); }
@@ -38,13 +39,21 @@ float volumeOrMissing(const char* classPath, const char* name) {
     return result ? result->asFloat() : AndroidJavaEngine::kMissingVolume;
 }
 
+std::set<std::string>& reportedMissingFiles() {
+    static std::set<std::string> names;
+    return names;
+}
+
 void logMissingFileOnce(const std::string& name) {
-    static std::set<std::string> reported;
-    if (reported.size() >= kMaxReportedMissingFiles || !reported.insert(name).second) return;
+    std::set<std::string>& reported = reportedMissingFiles();
+    if (reported.count(name)) return;
+    if (reported.size() < kMaxReportedMissingFiles) reported.insert(name);
     engine::log("CorvaneAudioEngine: no sound file \"%s\" in the resource folders; it stays silent", name.c_str());
 }
 
 }  // namespace
+
+void resetMissingFileLog() { reportedMissingFiles().clear(); }
 
 std::string getFullPathWithoutAssetsPrefix(const char* file) {
     if (!file || !*file) return std::string();

@@ -12,6 +12,8 @@ namespace android {
 /// have is logged (once per name) and passed on as it is, so the host can say what it missed; an
 /// unsafe or null name becomes "".
 std::string getFullPathWithoutAssetsPrefix(const char* file);
+/// Forgets which missing sounds were already logged (tests).
+void resetMissingFileLog();
 
 /// The engine over the host's audio/CorvaneSound (effects) and audio/CorvaneMusic (songs) static
 /// methods, reached through the host-method lookup. A method the host lacks is skipped: getters

@@ -50,6 +50,15 @@ TEST_F(AndroidJavaEngineTest, AMissingSoundGoesToTheHostByNameWithOneLogLine) {
     EXPECT_TRUE(log.contains("noSuchSound.wav"));
 }
 
+TEST_F(AndroidJavaEngineTest, PastSixtyFourMissingNamesEveryMissingSoundIsStillLogged) {
+    for (int name = 0; name < 64; ++name) getFullPathWithoutAssetsPrefix(("missing" + std::to_string(name)).c_str());
+    engine::LogCapture log;
+    getFullPathWithoutAssetsPrefix("missing0");  // remembered
+    getFullPathWithoutAssetsPrefix("oneMore.wav");
+    getFullPathWithoutAssetsPrefix("oneMore.wav");
+    EXPECT_EQ(log.lineCount(), 2);
+}
+
 TEST_F(AndroidJavaEngineTest, ANameThatWouldLeaveTheResourceFoldersBecomesEmpty) {
     engine::LogCapture log;
     EXPECT_EQ(getFullPathWithoutAssetsPrefix("../secret.wav"), "");

@@ -11,6 +11,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/String.h"
+#include "game/audio/AndroidJavaEngine.h"
 #include "game/audio/SimpleAudioEngine.h"
 #include "game/data/CorvaneGameUtility.h"
 #include "services/TempDirectoryForGame.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         CorvaneAudioEngine::SimpleAudioEngine::end();
+        CorvaneAudioEngine::android::resetMissingFileLog();
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setWritablePath(dataDir.path());
         // No resource folders: a sound's name reaches the host as it is, whatever ran before.

@@ -8,9 +8,11 @@
 #include "AudioTestSupport.h"
 #include "game/audio/CorvaneGameAudio.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
+#include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/services/CorvaneAdManager.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "race/FixtureRaceTest.h"
 #include "race/HudTestSupport.h"
 
 namespace {
@@ -52,30 +54,6 @@ TEST_F(GameAudioInTheGameTest, AReleasedFacadeIsSetUpAgainByItsNextUse) {
     EXPECT_TRUE(audio->isInitiailzed());
     manager()->getGameAudioPtr();
     EXPECT_EQ(host.take(), (std::vector<std::string>{"setEffectsVolume(0.7F)", "setBackgroundMusicVolume(0.1F)"}));
-}
-
-TEST_F(GameAudioInTheGameTest, AnInterstitialMutesEverythingUntilItCloses) {
-    manager()->installAdManagerHooks();
-    CorvaneAdManager* ads = CorvaneAdManager::getInstance();
-    ads->resetToDefaults();
-    bool adReady = true;
-    host::HostBridge::getInstance().getNativeBackend().registerMethod(
-        host::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
-        [&adReady](const host::HostArgs&) { return host::HostValue::ofBool(adReady); });
-    writeOptions({{"kOptionsSoundEffectGain", "0.60"}, {"kOptionsMusicGain", "0.80"}});
-    manager()->getGameAudioPtr()->initializeSoundEngineSettings();
-
-    ASSERT_TRUE(ads->showInterstialAdIfReady());
-    EXPECT_EQ(host.effectsVolume, 0.0f);
-    EXPECT_EQ(host.musicVolume, 0.0f);
-    ads->interstitialAdFinished();  // no race: no menu to show, but the sound comes back
-    EXPECT_FLOAT_EQ(host.effectsVolume, 0.6f);
-    EXPECT_FLOAT_EQ(host.musicVolume, 0.2f);
-
-    adReady = false;
-    host.take();
-    EXPECT_FALSE(ads->showInterstialAdIfReady());
-    EXPECT_TRUE(host.callsOf("setEffectsVolume").empty()) << "no ad, no muting";
 }
 
 TEST_F(GameAudioInTheGameTest, TheBackgroundPausesTheSongAndStopsTheEffects) {
@@ -143,6 +121,91 @@ TEST_F(HudAudioTest, PausingSilencesTheSongAndEffectsAndResumingRereadsTheGains)
     hud->setGamePaused(false);
     EXPECT_EQ(host.take(), (std::vector<std::string>{"setEffectsVolume(0.3F)", "setBackgroundMusicVolume(0.1F)",
                                                      "resumeBackgroundMusic()"}));
+}
+
+engine::Dictionary* optionsWithGains(const char* effect, const char* music) {
+    engine::Dictionary* options = engine::Dictionary::create();
+    options->setObject(engine::String::create(effect), "kOptionsSoundEffectGain");
+    options->setObject(engine::String::create(music), "kOptionsMusicGain");
+    return options;
+}
+
+/// A real race on the flat fixture track, with a recording sound host.
+class RaceAudioTest : public FixtureRaceTest {
+protected:
+    void SetUp() override {
+        FixtureRaceTest::SetUp();
+        CorvaneAudioEngine::SimpleAudioEngine::end();
+    }
+    void TearDown() override {
+        CorvaneAudioEngine::SimpleAudioEngine::end();
+        FixtureRaceTest::TearDown();
+    }
+    RecordingAudioHost host;
+};
+
+TEST_F(RaceAudioTest, TheRaceStartsTheEngineAndASongAndItsExitSilencesThenReleasesThem) {
+    CorvaneGameManager::sharedManager()->getGameAudioPtr();
+    GamePlayScene* scene = startRace();
+    ASSERT_NE(scene, nullptr);
+    for (int frame = 0; frame < 30; ++frame) driver.step();
+    const auto loops = host.callsOf("playEffect");
+    ASSERT_GE(loops.size(), 1u);
+    EXPECT_TRUE(endsWith(loops[0][0].asString(), "motor2.wav"));
+    EXPECT_TRUE(loops[0][1].asBool());
+    const int engineId = 1;  // the first effect of a fresh host
+    EXPECT_FALSE(host.callsOf("playBackgroundMusic").empty()) << "the entered race plays the next song";
+    // Ten updates a second follow the engine speed.
+    EXPECT_GE(host.callsOf("setEffectPitch").size(), 3u);
+
+    host.take();
+    scene->beginExitingGamePlayScene();
+    const std::vector<std::string> calls = host.take();
+    const std::vector<std::string> expected = {
+        "setEffectPitch(" + std::to_string(engineId) + ", 0.5F)",
+        "setEffectVolume(" + std::to_string(engineId) + ", 0F)",
+        "stopAllEffects()",
+        "stopBackgroundMusic()",
+        "end()",
+    };
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
+    // Then a new engine with the saved gains, and the song paused.
+    EXPECT_EQ(calls.back(), "pauseBackgroundMusic()");
+    EXPECT_TRUE(CorvaneGameManager::sharedManager()->getGameAudioPtr()->isInitiailzed());
+}
+
+TEST_F(RaceAudioTest, AnInterstitialMutesEverythingUntilItClosesThenTheRaceMenuShows) {
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    manager->installAdManagerHooks();
+    CorvaneAdManager* ads = CorvaneAdManager::getInstance();
+    ads->resetToDefaults();
+    bool adReady = true;
+    host::HostBridge::getInstance().getNativeBackend().registerMethod(
+        host::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
+        [&adReady](const host::HostArgs&) { return host::HostValue::ofBool(adReady); });
+    ASSERT_TRUE(CorvaneGameUtility::saveDictionaryToFile(optionsWithGains("0.60", "0.80"), "optionsConfig.plist"));
+    manager->getGameAudioPtr()->initializeSoundEngineSettings();
+    GamePlayScene* scene = startRace();
+    ASSERT_NE(scene, nullptr);
+    HudLayer* hud = manager->getHudLayer();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->getContinueButton()->isVisible());
+
+    ASSERT_TRUE(ads->showInterstialAdIfReady());
+    EXPECT_EQ(host.effectsVolume, 0.0f);
+    EXPECT_EQ(host.musicVolume, 0.0f);
+    ads->interstitialAdFinished();
+    EXPECT_TRUE(hud->getContinueButton()->isVisible()) << "the race menu comes back with the sound";
+    EXPECT_FLOAT_EQ(host.effectsVolume, 0.6f);
+    EXPECT_FLOAT_EQ(host.musicVolume, 0.2f);
+
+    adReady = false;
+    host.take();
+    EXPECT_FALSE(ads->showInterstialAdIfReady());
+    EXPECT_TRUE(host.callsOf("setEffectsVolume").empty()) << "no ad, no muting";
+    // Leaving the race the way the game does lets the manager forget its HUD.
+    scene->beginExitingGamePlayScene();
 }
 
 }  // namespace
