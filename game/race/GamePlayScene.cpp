@@ -53,6 +53,7 @@ bool GamePlayScene::init() {
 }
 
 GamePlayScene::~GamePlayScene() {
+    if (CorvaneGameManager* manager = CorvaneGameManager::existingManager()) manager->forgetGamePlayScene(this);
     // The space goes before the children: characters free their own bodies and shapes without
     // touching it.
     if (space) {

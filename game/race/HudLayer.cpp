@@ -16,6 +16,7 @@
 #include "game/data/CorvaneGameUtility.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
+#include "game/shell/CorvaneGameManager.h"
 #include "game/track/RaceTrackGPSMapLayer.h"
 
 namespace {
@@ -87,6 +88,7 @@ bool HudLayer::init() {
 }
 
 HudLayer::~HudLayer() {
+    if (CorvaneGameManager* manager = CorvaneGameManager::existingManager()) manager->forgetHudLayer(this);
     setAccelerometerEnabled(false);
     engine::releaseAndClear(gasButtonSprite);
     engine::releaseAndClear(brakeButtonSprite);

@@ -20,6 +20,16 @@ CorvaneGameManager* CorvaneGameManager::sharedManager() {
     return gSharedManager;
 }
 
+CorvaneGameManager* CorvaneGameManager::existingManager() { return gSharedManager; }
+
+void CorvaneGameManager::forgetGamePlayScene(const GamePlayScene* scene) {
+    if (scene && gamePlayScene == scene) gamePlayScene = nullptr;
+}
+
+void CorvaneGameManager::forgetHudLayer(const HudLayer* hud) {
+    if (hud && hudLayer == hud) hudLayer = nullptr;
+}
+
 CorvaneGameManager::CorvaneGameManager() {
     loadPreferencesFromFile();
     // The ad manager exists from the start: the host talks to it as soon as the game runs.

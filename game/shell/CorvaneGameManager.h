@@ -48,6 +48,8 @@ public:
 
     /// The single instance, created (and its preferences loaded) on the first call.
     static CorvaneGameManager* sharedManager();
+    /// The instance if there is one; never creates it (for code that runs while things are torn down).
+    static CorvaneGameManager* existingManager();
 
     /// Loads the preferences, as the first thing the manager does.
     CorvaneGameManager();
@@ -80,6 +82,10 @@ public:
     void setGamePlayScenePtr(GamePlayScene* scene) { gamePlayScene = scene; }
     /// The last race scene (not cleared when a race ends), or null.
     GamePlayScene* getGamePlayScenePtr() const { return gamePlayScene; }
+    /// A race scene or HUD going away forgets itself here, so nothing (the ad manager's hooks, say)
+    /// can reach it through the manager after a race torn down without its exit sequence.
+    void forgetGamePlayScene(const GamePlayScene* scene);
+    void forgetHudLayer(const HudLayer* hud);
     HudLayer* getHudLayer() const { return hudLayer; }
     LevelContainer* getLevelContainerPtr() const { return levelContainer; }
     LevelStaticObjects* getLevelStaticObjectPtr() const { return levelStaticObjects; }

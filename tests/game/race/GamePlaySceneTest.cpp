@@ -178,3 +178,13 @@ TEST_F(RaceSceneTest, ExitSequenceReleasesTheRaceAndIgnoresTheBackKey) {
     scene->keyBackClicked();  // must not reach the released HUD
     driver.advance(5);
 }
+
+TEST_F(RaceSceneTest, ARaceTornDownWithoutItsExitLeavesTheManagerNamingNothingOfIt) {
+    startRace();
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    ASSERT_NE(manager->getHudLayer(), nullptr);
+    engine::Director::getInstance()->reset();
+    EXPECT_EQ(manager->getHudLayer(), nullptr);
+    EXPECT_EQ(manager->getGamePlayScenePtr(), nullptr);
+    manager->showContinueButtonIfPlayingGame();  // the ad-closed hook must not reach the freed HUD
+}
