@@ -7,17 +7,13 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "engine/base/FileUtils.h"
+#include "BenchRaceFiles.h"
 #include "engine/platform/OffscreenPlatform.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
-#include "game/menus/SelectLevelScene.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/shell/CorvaneGameManager.h"
@@ -43,16 +39,12 @@ void setUpDirectorAsTheGameDoes() {
 }
 
 void BM_RaceFrameOffscreen(benchmark::State& state) {
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    char folder[] = "/tmp/wintrovale-bench-XXXXXX";
-    if (!mkdtemp(folder)) {
+    BenchRaceFiles files;
+    if (!files.ready()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(folder);
-    files->setSearchPaths({WINTROVALE_GENERATED_DIR, WINTROVALE_ASSETS_DIR});
+    engine::Director* director = engine::Director::getInstance();
 
     {
         engine::OffscreenPlatform platform;
@@ -64,13 +56,10 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
         options.fixedFrameSeconds = 1.0f / 60;
         if (!platform.open(options)) {
             state.SkipWithError("no offscreen GL context");
-            std::system((std::string("rm -rf ") + folder).c_str());
             return;
         }
         engine::GLRenderer* renderer = platform.getRenderer();
         setUpDirectorAsTheGameDoes();
-        SelectLevelScene::setTerrainNumber(0);
-        SelectLevelScene::setLevelNumber(0);
         director->runWithScene(GamePlayScene::scene());
         for (unsigned i = 0; i < kWarmUpFrames; ++i) platform.step();
         glFinish();
@@ -110,7 +99,6 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
         // The scene goes while the context is still current, so its GL names are deleted in it.
         director->reset();
     }
-    std::system((std::string("rm -rf ") + folder).c_str());
 }
 // Real time: llvmpipe draws on its own threads, so the calling thread's CPU time says little.
 BENCHMARK(BM_RaceFrameOffscreen)

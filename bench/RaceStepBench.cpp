@@ -2,16 +2,12 @@
 // the camera, the vehicle's per-frame step, the HUD and the parallax, with the gas held.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "engine/base/FileUtils.h"
+#include "BenchRaceFiles.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
-#include "game/menus/SelectLevelScene.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/shell/CorvaneGameManager.h"
@@ -19,18 +15,12 @@
 namespace {
 
 void BM_RaceFrameOnTrack0_0(benchmark::State& state) {
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    char folder[] = "/tmp/wintrovale-bench-XXXXXX";
-    if (!mkdtemp(folder)) {
+    BenchRaceFiles files;
+    if (!files.ready()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(folder);
-    files->setSearchPaths({WINTROVALE_GENERATED_DIR, WINTROVALE_ASSETS_DIR});
-    SelectLevelScene::setTerrainNumber(0);
-    SelectLevelScene::setLevelNumber(0);
+    engine::Director* director = engine::Director::getInstance();
     director->runWithScene(GamePlayScene::scene());
 
     engine::HeadlessDriver driver;
@@ -51,7 +41,6 @@ void BM_RaceFrameOnTrack0_0(benchmark::State& state) {
     director->getTouchDispatcher()->touchesEnded({gas});
     gas->release();
     director->reset();
-    std::system((std::string("rm -rf ") + folder).c_str());
 }
 // Up to one whole race (about 6 s of race time at 60 frames a second).
 BENCHMARK(BM_RaceFrameOnTrack0_0)->Iterations(360)->Unit(benchmark::kMicrosecond);
