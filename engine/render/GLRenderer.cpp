@@ -10,6 +10,7 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TexturePage.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
@@ -261,7 +262,21 @@ unsigned GLRenderer::textureName(const Texture2D* texture) {
 void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) {
     if (!quads || count == 0)
         return;
-    const unsigned name = texture ? textureName(texture) : 0;
+    // A texture whose pixels sit on a shared page is drawn from the page, its texture coordinates
+    // moved into its rectangle there: quads of several such textures in a row then share a batch.
+    const TexturePage* page = texture ? texture->getPage() : nullptr;
+    const Texture2D* drawn = page ? page->getTexture() : texture;
+    const unsigned name = drawn ? textureName(drawn) : 0;
+    float uScale = 1, uOffset = 0, vScale = 1, vOffset = 0;
+    if (page) {
+        const PixelRect& rect = texture->getPageRect();
+        const auto pageWidth = static_cast<float>(drawn->getPixelsWide());
+        const auto pageHeight = static_cast<float>(drawn->getPixelsHigh());
+        uScale = static_cast<float>(rect.width) / pageWidth;
+        uOffset = static_cast<float>(rect.x) / pageWidth;
+        vScale = static_cast<float>(rect.height) / pageHeight;
+        vOffset = static_cast<float>(rect.y) / pageHeight;
+    }
     const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
     const Mat4 mvp = (projections_.empty() ? Mat4::identity() : projections_.back().matrix) * modelView;
     // Quads out of sight are left out before they touch the batch: an off-screen label with a
@@ -284,10 +299,13 @@ void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* tex
             continue;
         if (batch_.size() + 4 > kMaxBatchVertices)
             flush();
-        batch_.push_back(transformed(modelView, quads[q].bl));
-        batch_.push_back(transformed(modelView, quads[q].br));
-        batch_.push_back(transformed(modelView, quads[q].tl));
-        batch_.push_back(transformed(modelView, quads[q].tr));
+        for (const Vertex* corner : {&quads[q].bl, &quads[q].br, &quads[q].tl, &quads[q].tr}) {
+            batch_.push_back(transformed(modelView, *corner));
+            if (page) {
+                batch_.back().u = uOffset + batch_.back().u * uScale;
+                batch_.back().v = vOffset + batch_.back().v * vScale;
+            }
+        }
     }
 }
 

@@ -18,7 +18,8 @@ class GLProgram;
 /// the camera's eye towards its centre. The camera's points are in that node's parent space, and the
 /// view replaces the transforms of the node's ancestors. Quads are batched while the texture, the
 /// blend function and the projection stay the same; quads wholly outside the view are left out
-/// (they neither add vertices nor split a batch). Textures upload on first use and again when
+/// (they neither add vertices nor split a batch). A texture placed on a shared page is drawn from
+/// the page, so it batches with the others there. Textures upload on first use and again when
 /// their pixels change. Main (GL) thread only; a GL context must be current for every call but the
 /// constructor.
 class GLRenderer : public Renderer {

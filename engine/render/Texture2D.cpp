@@ -1,11 +1,14 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 
 #include <stb_image.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/TexturePage.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
@@ -64,6 +67,8 @@ Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgbaPremultiplied, i
     return createAutoreleased<Texture2D>(std::move(rgbaPremultiplied), width, height);
 }
 
+Texture2D::~Texture2D() { setPage(nullptr, {}); }
+
 bool Texture2D::init(std::vector<uint8_t> rgbaPremultiplied, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxPixelsPerSide || height > kMaxPixelsPerSide ||
         rgbaPremultiplied.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
@@ -71,6 +76,7 @@ bool Texture2D::init(std::vector<uint8_t> rgbaPremultiplied, int width, int heig
             rgbaPremultiplied.size());
         return false;
     }
+    setPage(nullptr, {});
     pixels_ = std::move(rgbaPremultiplied);
     width_ = width;
     height_ = height;
@@ -79,6 +85,33 @@ bool Texture2D::init(std::vector<uint8_t> rgbaPremultiplied, int width, int heig
     contentSize_ = Size(width / factor, height / factor);
     ++generation_;
     return true;
+}
+
+bool Texture2D::writePixels(const PixelRect& rect, const std::vector<uint8_t>& rgba) {
+    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.width > width_ - rect.x ||
+        rect.height > height_ - rect.y ||
+        rgba.size() != static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4) {
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
+    for (int row = 0; row < rect.height; ++row) {
+        const size_t target = (static_cast<size_t>(rect.y + row) * width_ + rect.x) * 4;
+        std::copy(rgba.begin() + static_cast<std::ptrdiff_t>(row * rowBytes),
+                  rgba.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowBytes),
+                  pixels_.begin() + static_cast<std::ptrdiff_t>(target));
+    }
+    ++generation_;
+    return true;
+}
+
+void Texture2D::setPage(TexturePage* page, const PixelRect& rect) {
+    if (page) page->retain();
+    if (page_) {
+        page_->releaseSpace(pageRect_);
+        page_->release();
+    }
+    page_ = page;
+    pageRect_ = page ? rect : PixelRect();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/ShelfPacker.h"
 
 namespace engine {
 
@@ -13,8 +14,12 @@ namespace engine {
 /// every size and the renderer can upload (and re-upload after a lost GL context) at any time.
 /// The content size is the pixel size divided by the content scale factor at load time. Row 0 of
 /// the pixels is the top of the image; texture coordinate (0, 0) is its top-left corner.
+class TexturePage;
+
 class Texture2D : public Ref {
 public:
+    ~Texture2D() override;
+
     /// Decodes PNG or JPEG bytes; null (with a log line naming `nameForLog`) if they do not decode.
     static Texture2D* createWithImageData(const std::string& bytes, const std::string& nameForLog);
     /// Wraps pixels that are already RGBA8 premultiplied (fonts, generated images, tests).
@@ -36,6 +41,19 @@ public:
     /// Incremented whenever the pixels change, so the renderer knows to upload again.
     unsigned getGeneration() const { return generation_; }
 
+    /// Copies `rgba` (rows of `rect.width` pixels, premultiplied) over that rectangle of the pixels,
+    /// so the renderer uploads again; false, changing nothing, if the rectangle is not wholly inside
+    /// or the bytes do not fill it.
+    bool writePixels(const PixelRect& rect, const std::vector<uint8_t>& rgba);
+
+    /// The shared page that also holds these pixels (the renderer draws from it), or null.
+    TexturePage* getPage() const { return page_; }
+    /// Where the pixels sit on the page.
+    const PixelRect& getPageRect() const { return pageRect_; }
+    /// Called by the page that took a copy of the pixels; the texture retains it.
+    void setPage(TexturePage* page, const PixelRect& rect);
+
+    /// Replaces the pixels (which takes the texture off its page: the copy there is stale).
     bool init(std::vector<uint8_t> rgbaPremultiplied, int width, int height);
 
 private:
@@ -46,6 +64,8 @@ private:
     float contentScaleFactor_ = 1;
     unsigned glName_ = 0;
     unsigned generation_ = 0;
+    TexturePage* page_ = nullptr;
+    PixelRect pageRect_;
 };
 
 }  // namespace engine

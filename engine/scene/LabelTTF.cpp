@@ -7,6 +7,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/SharedTexturePages.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/TextUtf8.h"
@@ -225,6 +226,8 @@ bool LabelTTF::render() {
         log("LabelTTF: the text texture could not be made");
         return false;
     }
+    // On a shared page the labels drawn one after another bind one texture and cost one draw call.
+    SharedTexturePages::getInstance()->place(texture);
     assignRetained(texture_, texture);
     return true;
 }

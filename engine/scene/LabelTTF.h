@@ -13,6 +13,8 @@ class Texture2D;
 
 /// A text label in a system font, measured and rasterised with FreeType into one texture (white
 /// glyphs with premultiplied alpha, at the content scale factor's resolution) and drawn as one quad.
+/// The texture's pixels are also put on one of the engine's shared texture pages, which the
+/// renderer draws them from, so that labels drawn in a row cost one draw call.
 /// Font names: a ".ttf"/".otf" resource name or path is used as it is; any other name ("Arial",
 /// "Helvetica", ...) maps to the metric-compatible Liberation Sans (Liberation Sans Bold when the
 /// name holds "Bold"), or DejaVu Sans where Liberation is not installed.

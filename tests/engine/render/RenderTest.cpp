@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 #include <memory>
 
 #include "EngineTest.h"
@@ -6,10 +8,14 @@
 #include "RenderTestScene.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/SharedTexturePages.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TexturePage.h"
 #include "engine/render/OffscreenSurface.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/TransitionScene.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/LabelTTF.h"
 
 namespace {
 
@@ -280,6 +286,111 @@ TEST_F(RenderTest, ANewContextDrawsTheSamePicture) {
     for (size_t i = 0; i < after.rgba.size(); ++i) different += after.rgba[i] != before.rgba[i];
     EXPECT_EQ(different, 0u);
     EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 4u);
+}
+
+namespace labels {
+
+/// Two system-font labels, one tinted and one half transparent, scaled and off the pixel grid, over
+/// a grey square (so the blending shows); null where no font opens.
+engine::Scene* makeScene(engine::LabelTTF*& red, engine::LabelTTF*& blue) {
+    engine::Scene* scene = engine::Scene::create();
+    auto* square = rendertest::QuadNode::create({kSceneWidth, 60}, Color4B(90, 90, 90, 255), Color4B(90, 90, 90, 255));
+    scene->addChild(square);
+    red = engine::LabelTTF::create("Red Bear", "Arial", 20);
+    blue = engine::LabelTTF::create("Blue 0:41.20", "Arial", 14);
+    if (!red || !blue)
+        return nullptr;
+    red->setColor({255, 64, 64});
+    red->setPosition(60, 90);
+    blue->setColor({64, 64, 255});
+    blue->setOpacity(160);
+    blue->setScale(1.5f);
+    blue->setPosition(90.3f, 40.6f);
+    scene->addChild(red);
+    scene->addChild(blue);
+    return scene;
+}
+
+size_t differentBytes(const engine::PixelBuffer& a, const engine::PixelBuffer& b) {
+    if (a.rgba.size() != b.rgba.size())
+        return a.rgba.size() + b.rgba.size();
+    size_t different = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) different += a.rgba[i] != b.rgba[i];
+    return different;
+}
+
+}  // namespace labels
+
+TEST_F(RenderTest, LabelsOnASharedPageDrawInOneCallAndAsOnTextureOfTheirOwn) {
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        director()->reset();
+        useScale(scale);
+        engine::SharedTexturePages::getInstance()->clear();
+        engine::LabelTTF* red = nullptr;
+        engine::LabelTTF* blue = nullptr;
+        engine::Scene* scene = labels::makeScene(red, blue);
+        ASSERT_TRUE(scene) << "install fonts-liberation";
+        ASSERT_NE(red->getTexture()->getPage(), nullptr);
+        ASSERT_EQ(red->getTexture()->getPage(), blue->getTexture()->getPage());
+        const engine::PixelBuffer paged = render(scene);
+        // The square, then both labels in one call.
+        EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 2u);
+        const PixelCheck inked[] = {{"left of the red label", 2, 90, {0, 0, 0, 255}},
+                                    {"the grey square", 2, 2, {90, 90, 90, 255}}};
+        expectPixels(paged, inked, std::size(inked), 0);
+
+        // The same pixels taken off the page, each label on a texture of its own as before pages.
+        for (engine::LabelTTF* label : {red, blue}) {
+            engine::Texture2D* texture = label->getTexture();
+            ASSERT_TRUE(texture->init(std::vector<uint8_t>(texture->getPixels()), texture->getPixelsWide(),
+                                      texture->getPixelsHigh()));
+            ASSERT_EQ(texture->getPage(), nullptr);
+        }
+        driver.step();
+        const engine::PixelBuffer own = surface_->readPixels();
+        EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 3u);
+        EXPECT_EQ(labels::differentBytes(paged, own), 0u);
+        // The text did draw: the labels' tints show in both pictures.
+        size_t reddish = 0, bluish = 0;
+        for (size_t i = 0; i < own.rgba.size(); i += 4) {
+            reddish += own.rgba[i] > 120 && own.rgba[i] > 2 * own.rgba[i + 2];
+            bluish += own.rgba[i + 2] > 120 && own.rgba[i + 2] > 2 * own.rgba[i];
+        }
+        EXPECT_GT(reddish, static_cast<size_t>(20 * scale * scale));
+        EXPECT_GT(bluish, static_cast<size_t>(20 * scale * scale));
+    }
+    engine::SharedTexturePages::getInstance()->clear();
+}
+
+TEST_F(RenderTest, ASharedPageIsUploadedAgainInANewContext) {
+    engine::SharedTexturePages::getInstance()->clear();
+    engine::LabelTTF* red = nullptr;
+    engine::LabelTTF* blue = nullptr;
+    engine::Scene* scene = labels::makeScene(red, blue);
+    ASSERT_TRUE(scene) << "install fonts-liberation";
+    const engine::PixelBuffer before = render(scene);
+
+    ASSERT_TRUE(surface_->recreateContext());
+    ASSERT_TRUE(renderer_->onNewContext());
+    driver.step();
+    EXPECT_EQ(labels::differentBytes(before, surface_->readPixels()), 0u);
+    EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 2u);
+    // A label whose text changes afterwards shows its new text from the page: "Red Bear" is 80
+    // points wide about x = 60, "Red" half as wide, so its right quarter loses its ink.
+    auto redInRightQuarter = [](const engine::PixelBuffer& frame) {
+        size_t inked = 0;
+        for (int y = frame.height - 100; y < frame.height - 80; ++y) {
+            for (int x = 82; x < 100; ++x) inked += frame.at(x, y).r > 100;
+        }
+        return inked;
+    };
+    EXPECT_GT(redInRightQuarter(before), 10u);
+    red->setString("Red");
+    driver.step();
+    EXPECT_EQ(redInRightQuarter(surface_->readPixels()), 0u);
+    EXPECT_GT(red->getContentSize().width, 30);
+    engine::SharedTexturePages::getInstance()->clear();
 }
 
 TEST_F(RenderTest, ACrossFadeDarkensTheWindowByItsOverlayOpacity) {

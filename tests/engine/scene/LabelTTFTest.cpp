@@ -10,9 +10,12 @@
 
 #include "EngineTest.h"
 #include "QuadRecorder.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/SharedTexturePages.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TexturePage.h"
 
 using namespace engine;
 
@@ -239,4 +242,43 @@ TEST_F(LabelTTFTest, WildSizesAndVeryLongTextStayBounded) {
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_FLOAT_EQ(recorder.calls[0].quads[0].tr.x, LabelTTF::kMaxTexturePixels);  // only what was drawn
     EXPECT_FLOAT_EQ(recorder.calls[0].quads[0].tr.u, 1);
+}
+
+TEST_F(LabelTTFTest, TextSitsOnASharedPageAndGivesItsSpaceBackWhenItChanges) {
+    SharedTexturePages* pages = SharedTexturePages::getInstance();
+    pages->clear();
+    auto imagesOnPages = [pages] {
+        size_t images = 0;
+        for (const TexturePage* page : pages->getPages()) images += page->getImageCount();
+        return images;
+    };
+    LabelTTF* label = nullptr;
+    {
+        AutoreleasePool::Scope scope;  // the label's textures go as soon as it lets them go
+        label = LabelTTF::create("1st Bear", "Arial", 32);
+        ASSERT_NE(label, nullptr);
+        label->retain();
+    }
+    ASSERT_NE(label->getTexture()->getPage(), nullptr);
+    EXPECT_EQ(imagesOnPages(), 1u);
+    for (const char* text : {"2nd Bear 0:41.20", "3rd", "", "1st Bear", "1st Bear\n2nd Bear"}) {
+        SCOPED_TRACE(text);
+        {
+            AutoreleasePool::Scope scope;
+            label->setString(text);
+        }
+        EXPECT_EQ(imagesOnPages(), *text ? 1u : 0u);
+        EXPECT_EQ(pages->getPageCount(), 1u);
+    }
+    label->release();
+    EXPECT_EQ(imagesOnPages(), 0u);
+
+    // Text larger than a page keeps a texture of its own.
+    std::string longText;
+    for (int i = 0; i < 100; ++i) longText += "Games ";
+    LabelTTF* wide = LabelTTF::create(longText, "Arial", 32);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_GT(wide->getTexture()->getPixelsWide(), SharedTexturePages::kPageSize);
+    EXPECT_EQ(wide->getTexture()->getPage(), nullptr);
+    pages->clear();
 }
