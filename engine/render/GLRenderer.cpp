@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 
@@ -243,6 +244,14 @@ unsigned GLRenderer::textureName(const Texture2D* texture) {
     auto it = current ? textures_.find(current) : textures_.end();
     if (it == textures_.end() || it->second.owner != texture) {
         glGenTextures(1, &name);
+    } else {
+        // A shared page that had a few images written onto it: only their rectangle goes up.
+        PixelRect changed;
+        if (texture->changedRectSince(it->second.generation, changed)) {
+            uploadRect(*texture, name, changed);
+            it->second.generation = texture->getGeneration();
+            return name;
+        }
     }
     GLStateCache& state = GLStateCache::getInstance();
     state.bindTexture2D(name);
@@ -257,6 +266,24 @@ unsigned GLRenderer::textureName(const Texture2D* texture) {
     const_cast<Texture2D*>(texture)->setName(name);
     textures_[name] = {texture, texture->getGeneration()};
     return name;
+}
+
+void GLRenderer::uploadRect(const Texture2D& texture, unsigned name, const PixelRect& rect) {
+    // ES 2.0 has no row length for unpacking: the rows go up from a buffer of their own.
+    const std::vector<uint8_t>& pixels = texture.getPixels();
+    const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
+    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(rect.height));
+    for (int y = 0; y < rect.height; ++y) {
+        const size_t from = (static_cast<size_t>(rect.y + y) * static_cast<size_t>(texture.getPixelsWide()) +
+                             static_cast<size_t>(rect.x)) * 4;
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
+                    rows.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes));
+    }
+    GLStateCache::getInstance().bindTexture2D(name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rows.data());
+    checkGLError("GLRenderer: texture update");
 }
 
 void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) {

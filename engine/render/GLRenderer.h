@@ -7,6 +7,7 @@
 #include "engine/base/Color.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShelfPacker.h"
 
 namespace engine {
 
@@ -20,8 +21,8 @@ class GLProgram;
 /// blend function and the projection stay the same; quads wholly outside the view are left out
 /// (they neither add vertices nor split a batch). A texture placed on a shared page is drawn from
 /// the page, so it batches with the others there. Textures upload on first use and again when
-/// their pixels change. Main (GL) thread only; a GL context must be current for every call but the
-/// constructor.
+/// their pixels change (only the changed rectangle, when a few rectangles were written). Main
+/// (GL) thread only; a GL context must be current for every call but the constructor.
 class GLRenderer : public Renderer {
 public:
     GLRenderer();
@@ -72,6 +73,8 @@ private:
 
     /// The GL name of `texture`, uploading it if needed; 0 (untextured) if its pixels are unusable.
     unsigned textureName(const Texture2D* texture);
+    /// Uploads one rectangle of the texture's pixels into its GL texture `name`.
+    void uploadRect(const Texture2D& texture, unsigned name, const PixelRect& rect);
     void applyDirectorState();
 
     std::vector<Frame> frames_;

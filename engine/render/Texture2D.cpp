@@ -77,6 +77,7 @@ bool Texture2D::init(std::vector<uint8_t> rgbaPremultiplied, int width, int heig
         return false;
     }
     setPage(nullptr, {});
+    writes_.clear();
     pixels_ = std::move(rgbaPremultiplied);
     width_ = width;
     height_ = height;
@@ -101,6 +102,23 @@ bool Texture2D::writePixels(const PixelRect& rect, const std::vector<uint8_t>& r
                   pixels_.begin() + static_cast<std::ptrdiff_t>(target));
     }
     ++generation_;
+    if (writes_.size() == kRememberedWrites) writes_.erase(writes_.begin());
+    writes_.push_back(rect);
+    return true;
+}
+
+bool Texture2D::changedRectSince(unsigned generation, PixelRect& out) const {
+    const unsigned changes = generation_ - generation;
+    if (changes == 0 || changes > writes_.size()) return false;
+    int left = width_, top = height_, right = 0, bottom = 0;
+    for (size_t i = writes_.size() - changes; i < writes_.size(); ++i) {
+        const PixelRect& rect = writes_[i];
+        left = std::min(left, rect.x);
+        top = std::min(top, rect.y);
+        right = std::max(right, rect.x + rect.width);
+        bottom = std::max(bottom, rect.y + rect.height);
+    }
+    out = {left, top, right - left, bottom - top};
     return true;
 }
 

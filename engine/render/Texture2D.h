@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     /// so the renderer uploads again; false, changing nothing, if the rectangle is not wholly inside
     /// or the bytes do not fill it.
     bool writePixels(const PixelRect& rect, const std::vector<uint8_t>& rgba);
+    /// The rectangle covering every `writePixels` since `generation`, when only such writes (and at
+    /// most `kRememberedWrites` of them) changed the pixels since; false when the whole image may
+    /// have changed. Lets the renderer upload the part of a shared page that changed.
+    bool changedRectSince(unsigned generation, PixelRect& out) const;
+    static constexpr size_t kRememberedWrites = 16;
 
     /// The shared page that also holds these pixels (the renderer draws from it), or null.
     TexturePage* getPage() const { return page_; }
@@ -66,6 +72,9 @@ private:
     unsigned generation_ = 0;
     TexturePage* page_ = nullptr;
     PixelRect pageRect_;
+    /// The latest writes, oldest first: the write at index i made generation
+    /// `generation_ - writes_.size() + 1 + i`.
+    std::vector<PixelRect> writes_;
 };
 
 }  // namespace engine

@@ -363,7 +363,7 @@ TEST_F(RenderTest, LabelsOnASharedPageDrawInOneCallAndAsOnTextureOfTheirOwn) {
     engine::SharedTexturePages::getInstance()->clear();
 }
 
-TEST_F(RenderTest, ASharedPageIsUploadedAgainInANewContext) {
+TEST_F(RenderTest, ASharedPageIsUploadedAgainInANewContextAndWhenTextChanges) {
     engine::SharedTexturePages::getInstance()->clear();
     engine::LabelTTF* red = nullptr;
     engine::LabelTTF* blue = nullptr;
@@ -377,7 +377,8 @@ TEST_F(RenderTest, ASharedPageIsUploadedAgainInANewContext) {
     EXPECT_EQ(labels::differentBytes(before, surface_->readPixels()), 0u);
     EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 2u);
     // A label whose text changes afterwards shows its new text from the page: "Red Bear" is 80
-    // points wide about x = 60, "Red" half as wide, so its right quarter loses its ink.
+    // points wide about x = 60, "Bed" half as wide, so its right quarter loses its ink. (The new
+    // text takes the old one's space; it starts with another letter, so stale pixels would show.)
     auto redInRightQuarter = [](const engine::PixelBuffer& frame) {
         size_t inked = 0;
         for (int y = frame.height - 100; y < frame.height - 80; ++y) {
@@ -386,10 +387,16 @@ TEST_F(RenderTest, ASharedPageIsUploadedAgainInANewContext) {
         return inked;
     };
     EXPECT_GT(redInRightQuarter(before), 10u);
-    red->setString("Red");
+    red->setString("Bed");
     driver.step();
-    EXPECT_EQ(redInRightQuarter(surface_->readPixels()), 0u);
-    EXPECT_GT(red->getContentSize().width, 30);
+    const engine::PixelBuffer changed = surface_->readPixels();
+    EXPECT_EQ(redInRightQuarter(changed), 0u);
+    // Only the new text's rectangle of the page went up: it draws as a texture of its own would.
+    engine::Texture2D* texture = red->getTexture();
+    ASSERT_TRUE(texture->init(std::vector<uint8_t>(texture->getPixels()), texture->getPixelsWide(),
+                              texture->getPixelsHigh()));
+    driver.step();
+    EXPECT_EQ(labels::differentBytes(changed, surface_->readPixels()), 0u);
     engine::SharedTexturePages::getInstance()->clear();
 }
 

@@ -106,6 +106,52 @@ TEST_F(TexturePageTest, PackerGivesAnEmptiedBottomShelfToAnyHeight) {
     EXPECT_EQ(tall, (PixelRect{0, 8, 16, 24}));
 }
 
+TEST_F(TexturePageTest, WritesAreRememberedSoTheRendererCanUploadJustTheirRectangle) {
+    Texture2D* texture = numberedTexture(32, 32);
+    const unsigned start = texture->getGeneration();
+    ASSERT_TRUE(texture->writePixels({2, 3, 4, 5}, std::vector<uint8_t>(4 * 5 * 4, 7)));
+    ASSERT_TRUE(texture->writePixels({10, 1, 2, 2}, std::vector<uint8_t>(2 * 2 * 4, 7)));
+    EXPECT_EQ(pixelAt(*texture, 5, 7), (std::vector<uint8_t>{7, 7, 7, 7}));
+    EXPECT_EQ(pixelAt(*texture, 6, 7), (std::vector<uint8_t>{6, 7, 1, 249}));
+    struct Row {
+        const char* what;
+        unsigned since;
+        bool known;
+        PixelRect rect;
+    };
+    const Row rows[] = {
+        {"both writes", start, true, {2, 1, 10, 7}},
+        {"the second write", start + 1, true, {10, 1, 2, 2}},
+        {"nothing changed", start + 2, false, {}},
+        {"before the texture was made", start - 1, false, {}},
+        {"a generation still to come", start + 3, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PixelRect rect;
+        ASSERT_EQ(texture->changedRectSince(row.since, rect), row.known);
+        if (row.known) {
+            EXPECT_EQ(rect, row.rect);
+        }
+    }
+    // Writes outside the pixels, or with too few bytes, change nothing.
+    EXPECT_FALSE(texture->writePixels({30, 0, 3, 1}, std::vector<uint8_t>(3 * 4, 0)));
+    EXPECT_FALSE(texture->writePixels({0, -1, 1, 1}, std::vector<uint8_t>(4, 0)));
+    EXPECT_FALSE(texture->writePixels({0, 0, 2, 2}, std::vector<uint8_t>(4, 0)));
+    EXPECT_EQ(texture->getGeneration(), start + 2);
+
+    // Past the remembered writes, or after new pixels, only a whole upload will do.
+    const unsigned beforeMany = texture->getGeneration();
+    for (size_t i = 0; i <= Texture2D::kRememberedWrites; ++i)
+        ASSERT_TRUE(texture->writePixels({0, 0, 1, 1}, std::vector<uint8_t>(4, 1)));
+    PixelRect rect;
+    EXPECT_FALSE(texture->changedRectSince(beforeMany, rect));
+    EXPECT_TRUE(texture->changedRectSince(beforeMany + 1, rect));
+    const unsigned beforeInit = texture->getGeneration();
+    ASSERT_TRUE(texture->init(std::vector<uint8_t>(32 * 32 * 4, 0), 32, 32));
+    EXPECT_FALSE(texture->changedRectSince(beforeInit, rect));
+}
+
 TEST_F(TexturePageTest, PlacedPixelsSitOnThePageInsideACopyOfTheirEdges) {
     TexturePage* page = TexturePage::create(64);
     ASSERT_NE(page, nullptr);
