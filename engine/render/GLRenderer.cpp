@@ -141,6 +141,7 @@ void GLRenderer::applyDirectorState() {
 }
 
 void GLRenderer::renderFrame(Node* root) {
+    deleteReleasedTextures();
     Director* director = Director::getInstance();
     const Size pixels = director->getWinSizeInPixels();
     const Size points = director->getWinSize();
@@ -213,6 +214,17 @@ Mat4 GLRenderer::getModelViewProjection() const {
     const Mat4 projection = projections_.empty() ? Mat4::identity() : projections_.back().matrix;
     const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
     return projection * modelView;
+}
+
+void GLRenderer::deleteReleasedTextures() {
+    // A name this renderer did not give to that texture came from a context that is gone, and may
+    // now belong to another texture: it is left alone.
+    for (const Texture2D::ReleasedName& released : Texture2D::takeReleasedNames()) {
+        auto it = textures_.find(released.name);
+        if (it == textures_.end() || it->second.owner != released.texture) continue;
+        GLStateCache::getInstance().deleteTexture(released.name);
+        textures_.erase(it);
+    }
 }
 
 unsigned GLRenderer::textureName(const Texture2D* texture) {

@@ -73,6 +73,8 @@ private:
 
     /// The GL name of `texture`, uploading it if needed; 0 (untextured) if its pixels are unusable.
     unsigned textureName(const Texture2D* texture);
+    /// Deletes the GL textures of textures that have gone, where this renderer made them.
+    void deleteReleasedTextures();
     /// Uploads one rectangle of the texture's pixels into its GL texture `name`.
     void uploadRect(const Texture2D& texture, unsigned name, const PixelRect& rect);
     void applyDirectorState();

@@ -67,7 +67,25 @@ Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgbaPremultiplied, i
     return createAutoreleased<Texture2D>(std::move(rgbaPremultiplied), width, height);
 }
 
-Texture2D::~Texture2D() { setPage(nullptr, {}); }
+namespace {
+
+std::vector<Texture2D::ReleasedName>& releasedNames() {
+    static std::vector<Texture2D::ReleasedName> names;
+    return names;
+}
+
+}  // namespace
+
+Texture2D::~Texture2D() {
+    setPage(nullptr, {});
+    if (glName_) releasedNames().push_back({glName_, this});
+}
+
+std::vector<Texture2D::ReleasedName> Texture2D::takeReleasedNames() {
+    std::vector<ReleasedName> names;
+    names.swap(releasedNames());
+    return names;
+}
 
 bool Texture2D::init(std::vector<uint8_t> rgbaPremultiplied, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxPixelsPerSide || height > kMaxPixelsPerSide ||

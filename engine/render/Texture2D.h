@@ -39,6 +39,15 @@ public:
     /// GL texture name, 0 until the renderer uploads it; the renderer owns the GL side.
     unsigned getName() const { return glName_; }
     void setName(unsigned name) { glName_ = name; }
+    /// A texture that has gone: its GL name and where it lived (compared, never followed).
+    struct ReleasedName {
+        unsigned name;
+        const Texture2D* texture;
+    };
+    /// The textures that have gone since the last call. A texture may die where no GL context is
+    /// current (an autorelease pool, a cache purge), so its name waits here for the renderer to
+    /// delete it on its own thread.
+    static std::vector<ReleasedName> takeReleasedNames();
     /// Incremented whenever the pixels change, so the renderer knows to upload again.
     unsigned getGeneration() const { return generation_; }
 

@@ -265,6 +265,23 @@ TEST_F(RenderTest, ChangedPixelsAreUploadedAgain) {
     expectPixels(surface_->readPixels(), after, 1, 2);
 }
 
+TEST_F(RenderTest, ATextureThatGoesHasItsGLTextureDeletedAtTheNextFrame) {
+    engine::Texture2D* texture = rendertest::makeQuadrantTexture();
+    texture->retain();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* quad = rendertest::QuadNode::create({kSceneWidth, kSceneHeight}, Color4B(), Color4B(), texture);
+    scene->addChild(quad);
+    render(scene);
+    const unsigned name = texture->getName();
+    ASSERT_NE(name, 0u);
+    ASSERT_TRUE(glIsTexture(name));
+
+    scene->removeChild(quad, true);
+    texture->release();
+    driver.step();
+    EXPECT_FALSE(glIsTexture(name)) << "the name of a texture that has gone is given back to GL";
+}
+
 TEST_F(RenderTest, ANewContextDrawsTheSamePicture) {
     engine::Texture2D* texture = rendertest::makeQuadrantTexture();
     engine::Scene* scene = rendertest::makeKnownScene(texture);
