@@ -3,7 +3,8 @@
 // (physics, vehicle, HUD, camera, parallax) and everything the race draws, with the gas held.
 //   build/bench/race_frame_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // Each frame ends with glFinish, so the time is what the frame costs, not how fast GL queues it.
-// Every repetition drives a fresh race through the same 600 frames (10 s of race time).
+// Every repetition drives a fresh race through the same frames: all of the race from the end of the
+// countdown, the finish, and the scoreboard after it.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,15 @@ namespace {
 // Frames before the timing starts: the scene is entered, the textures are uploaded and the
 // countdown (2 s) is over, so the timed frames are frames of racing.
 constexpr unsigned kWarmUpFrames = 130;
-constexpr unsigned kTimedFrames = 600;
+// The timed frames cover the whole race and the finish with the scoreboard, whose labels are the
+// frames' most expensive changes. With the gas pressed after the warm-up, the first track's race
+// ends about 1765 frames later (29.4 s of race time: a headless race with the gas held finishes
+// at frame 1883, its clock having started at frame 120, and the gas comes 10 frames later here);
+// 200 frames after it show the board, and 15 more are to spare. A repetition whose race has not
+// finished 200 frames before the end reports an error, so a longer track or a slower vehicle
+// cannot quietly drop the finish from the timing.
+constexpr unsigned kFramesAfterFinish = 200;
+constexpr unsigned kTimedFrames = 1765 + kFramesAfterFinish + 15;
 // Draw calls a frame should stay within; the frames above it are counted.
 constexpr unsigned kDrawCallBudget = 30;
 
@@ -75,9 +84,12 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
         unsigned long long drawCalls = 0;
         unsigned maxDrawCalls = 0;
         unsigned framesOverBudget = 0;
+        unsigned framesAfterFinish = 0;
         for (auto _ : state) {
             platform.step();
             glFinish();
+            if (hud && hud->getIsRaceFinished())
+                ++framesAfterFinish;
             const unsigned frameDrawCalls = renderer->getLastFrameDrawCalls();
             drawCalls += frameDrawCalls;
             if (frameDrawCalls > maxDrawCalls)
@@ -89,6 +101,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
         state.counters["drawCallsPerFrame"] = frames > 0 ? static_cast<double>(drawCalls) / frames : 0;
         state.counters["maxDrawCallsPerFrame"] = maxDrawCalls;
         state.counters["framesOver30DrawCalls"] = framesOverBudget;
+        state.counters["framesAfterFinish"] = framesAfterFinish;
         if (hud) {
             state.counters["raceSeconds"] = hud->getRaceDuration();
             state.counters["finished"] = hud->getIsRaceFinished();
@@ -96,6 +109,8 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
             director->getTouchDispatcher()->touchesEnded({gas});
         }
         gas->release();
+        if (hud && framesAfterFinish < kFramesAfterFinish)
+            state.SkipWithError("the race did not finish 200 frames before the end of the timed frames");
         // The scene goes while the context is still current, so its GL names are deleted in it.
         director->reset();
     }

@@ -42,7 +42,8 @@ void BM_RaceFrameOnTrack0_0(benchmark::State& state) {
     gas->release();
     director->reset();
 }
-// Up to one whole race (about 6 s of race time at 60 frames a second).
+// The first 6 s of the race (360 frames at 60 a second): the opening hills, the first small jump,
+// the first crevasse and the first medium jump of the first track, which takes about 29 s in all.
 BENCHMARK(BM_RaceFrameOnTrack0_0)->Iterations(360)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
