@@ -3,9 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include "engine/base/NotificationCenter.h"
-#include "engine/runtime/Director.h"
 
-unsigned CorvaneDrawNode::drawCounter = 0;
+DepthTestResetCounter CorvaneDrawNode::drawCounter;
 
 CorvaneDrawNode::~CorvaneDrawNode() { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
 
@@ -30,14 +29,6 @@ void CorvaneDrawNode::drawTrackSegment(const CorvanePoint& a, const CorvanePoint
     // the length test of the shader keeps the whole strip.
     array.append({a.x, a.y, a.z, colourA, 0, 1});
     array.append({b.x, b.y, b.z, colourB, 1, 0});
-}
-
-bool CorvaneDrawNode::countDrawAndResetDepthTest() {
-    const bool reset = drawCounter % kDepthTestResetInterval == 0;
-    ++drawCounter;
-    // Something else may have turned the depth test on; the flat bands are drawn in order, not by depth.
-    if (reset) engine::Director::getInstance()->setDepthTest(false);
-    return reset;
 }
 
 void CorvaneDrawNode::draw(engine::Renderer& renderer) {

@@ -3,6 +3,7 @@
 #include "engine/base/Color.h"
 #include "engine/scene/Node.h"
 #include "game/level/CorvanePoint.h"
+#include "game/track/DepthTestResetCounter.h"
 #include "game/track/StripVertexArray.h"
 
 /// A triangle strip of coloured vertices drawn straight from a vertex buffer: the track mesh's
@@ -13,7 +14,7 @@ class CorvaneDrawNode : public engine::Node {
 public:
     /// Every this many draws (counted over all draw nodes, from the first) the director's depth
     /// test is switched off again.
-    static constexpr unsigned kDepthTestResetInterval = 300;
+    static constexpr unsigned kDepthTestResetInterval = DepthTestResetCounter::kInterval;
 
     CorvaneDrawNode() = default;
     ~CorvaneDrawNode() override;
@@ -48,13 +49,13 @@ public:
 
     /// Counts one draw of any draw node; on the first and every 300th after it switches the
     /// director's depth test off. True when it switched.
-    static bool countDrawAndResetDepthTest();
+    static bool countDrawAndResetDepthTest() { return drawCounter.countDraw(); }
     /// Draws counted so far (tests start from 0 again with resetDrawCounter).
-    static unsigned getDrawCounter() { return drawCounter; }
-    static void resetDrawCounter() { drawCounter = 0; }
+    static unsigned getDrawCounter() { return drawCounter.getCount(); }
+    static void resetDrawCounter() { drawCounter.reset(); }
 
 private:
     StripVertexArray array;
     engine::BlendFunc blendFunc = engine::BlendFunc::premultipliedAlpha();
-    static unsigned drawCounter;
+    static DepthTestResetCounter drawCounter;
 };

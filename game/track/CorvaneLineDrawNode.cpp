@@ -3,9 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include "engine/base/NotificationCenter.h"
-#include "engine/runtime/Director.h"
 
-unsigned CorvaneLineDrawNode::drawCounter = 0;
+DepthTestResetCounter CorvaneLineDrawNode::drawCounter;
 
 CorvaneLineDrawNode::~CorvaneLineDrawNode() { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
 
@@ -28,13 +27,6 @@ void CorvaneLineDrawNode::drawLine(const CorvanePoint& a, const CorvanePoint& b,
     array.ensureCapacity(2);
     array.append({a.x, a.y, a.z, colour, 0, 1});
     array.append({b.x, b.y, b.z, colour, 0, 1});
-}
-
-bool CorvaneLineDrawNode::countDrawAndResetDepthTest() {
-    const bool reset = drawCounter % kDepthTestResetInterval == 0;
-    ++drawCounter;
-    if (reset) engine::Director::getInstance()->setDepthTest(false);
-    return reset;
 }
 
 void CorvaneLineDrawNode::draw(engine::Renderer& renderer) {

@@ -3,6 +3,7 @@
 #include "engine/base/Color.h"
 #include "engine/scene/Node.h"
 #include "game/level/CorvanePoint.h"
+#include "game/track/DepthTestResetCounter.h"
 #include "game/track/StripVertexArray.h"
 
 /// Independent line segments of a settable width drawn straight from a vertex buffer (the minimap's
@@ -11,7 +12,7 @@
 class CorvaneLineDrawNode : public engine::Node {
 public:
     /// Every this many draws of line nodes (from the first) the director's depth test is switched off.
-    static constexpr unsigned kDepthTestResetInterval = 300;
+    static constexpr unsigned kDepthTestResetInterval = DepthTestResetCounter::kInterval;
 
     CorvaneLineDrawNode() = default;
     ~CorvaneLineDrawNode() override;
@@ -40,13 +41,13 @@ public:
     void draw(engine::Renderer& renderer) override;
 
     /// As CorvaneDrawNode::countDrawAndResetDepthTest, with the line nodes' own counter.
-    static bool countDrawAndResetDepthTest();
-    static unsigned getDrawCounter() { return drawCounter; }
-    static void resetDrawCounter() { drawCounter = 0; }
+    static bool countDrawAndResetDepthTest() { return drawCounter.countDraw(); }
+    static unsigned getDrawCounter() { return drawCounter.getCount(); }
+    static void resetDrawCounter() { drawCounter.reset(); }
 
 private:
     StripVertexArray array;
     engine::BlendFunc blendFunc = engine::BlendFunc::premultipliedAlpha();
     float lineWidth = 1.0f;
-    static unsigned drawCounter;
+    static DepthTestResetCounter drawCounter;
 };
