@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 
@@ -35,13 +36,39 @@ bool StripVertexArray::ensureCapacity(unsigned n) {
 
 void StripVertexArray::append(const StripVertex& vertex) {
     if (vertexCount >= capacity) return;
+    const unsigned index = vertexCount;
     vertices[vertexCount++] = vertex;
     isDirty = true;
+    noteForCulling(index);
+}
+
+void StripVertexArray::noteForCulling(unsigned index) {
+    const StripVertex& v = vertices[index];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+        columnsInXOrder = false;
+        return;
+    }
+    if (index == 0) {
+        extent = {v.y, v.y, v.z, v.z};
+    } else {
+        extent.minY = std::min(extent.minY, v.y);
+        extent.maxY = std::max(extent.maxY, v.y);
+        extent.minZ = std::min(extent.minZ, v.z);
+        extent.maxZ = std::max(extent.maxZ, v.z);
+    }
+    if (index % 2 == 0) return;
+    const float minX = std::min(vertices[index - 1].x, v.x);
+    const float maxX = std::max(vertices[index - 1].x, v.x);
+    if (index > 1 && (minX < lastColumnMinX || maxX < lastColumnMaxX)) columnsInXOrder = false;
+    lastColumnMinX = minX;
+    lastColumnMaxX = maxX;
 }
 
 void StripVertexArray::clear() {
     vertexCount = 0;
     isDirty = true;
+    extent = {};
+    columnsInXOrder = true;
 }
 
 void StripVertexArray::resetGL() {
@@ -104,8 +131,14 @@ void StripVertexArray::draw(engine::Renderer& renderer, unsigned mode, unsigned 
     glEnableVertexAttribArray(engine::kVertexAttribTexCoord);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     setAttributePointers();
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
+    StripVertexRange range{0, vertexCount};
+    if (mode == GL_TRIANGLE_STRIP && columnsInXOrder) {
+        range = visibleStripColumns(vertices, vertexCount, extent, renderer.getModelViewProjection());
+    }
+    if (range.count > 0) {
+        glDrawArrays(mode, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
+        renderer.addDrawCalls(1);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    renderer.addDrawCalls(1);
     engine::checkGLError("StripVertexArray::draw");
 }

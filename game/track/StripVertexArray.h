@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/track/StripColumnCulling.h"
 #include "game/track/StripVertex.h"
 
 namespace engine {
@@ -33,23 +34,33 @@ public:
 
     /// Draws the vertices in use as `mode` with the renderer's current transform and the given
     /// blend function, through the "ShaderPositionLengthTextureColor" program; counts one draw call.
-    /// `lineWidth` > 0 is set with glLineWidth first.
+    /// `lineWidth` > 0 is set with glLineWidth first. A triangle strip of columns in x order (a
+    /// track's bands) draws only the columns that can show: a long track is mostly off screen.
     void draw(engine::Renderer& renderer, unsigned mode, unsigned blendSrc, unsigned blendDst, float lineWidth = 0);
 
     unsigned getCapacity() const { return capacity; }
     unsigned getVertexCount() const { return vertexCount; }
     const StripVertex* getVertices() const { return vertices; }
     bool getIsDirty() const { return isDirty; }
+    /// True while every column (vertex pair) so far starts and ends no further left than the one
+    /// before it, with finite coordinates.
+    bool getColumnsInXOrder() const { return columnsInXOrder; }
+    const StripExtent& getExtent() const { return extent; }
     unsigned getVertexBuffer() const { return vertexBuffer; }
 
 private:
     /// Makes the buffer and points attributes 0 to 2 at it (position, colour, texture coordinate).
     void createBuffer();
     static void setAttributePointers();
+    /// Keeps the extent and the x order of the columns up to date for the vertex just appended.
+    void noteForCulling(unsigned index);
 
     unsigned vertexBuffer = 0;
     unsigned capacity = 0;
     unsigned vertexCount = 0;
     StripVertex* vertices = nullptr;
     bool isDirty = false;
+    StripExtent extent;
+    bool columnsInXOrder = true;
+    float lastColumnMinX = 0, lastColumnMaxX = 0;
 };
