@@ -17,7 +17,8 @@ public:
     BenchRaceFiles() {
         engine::Director::getInstance()->reset();
         std::string pattern = (std::filesystem::temp_directory_path() / "wintrovale-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
+        if (!mkdtemp(pattern.data()))
+            return;
         folder_ = pattern;
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setWritablePath(folder_);
@@ -27,7 +28,8 @@ public:
     }
     ~BenchRaceFiles() {
         std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
     }
     BenchRaceFiles(const BenchRaceFiles&) = delete;
     BenchRaceFiles& operator=(const BenchRaceFiles&) = delete;

@@ -5,6 +5,7 @@
 bool DepthTestResetCounter::countDraw() {
     const bool reset = count % kInterval == 0;
     ++count;
-    if (reset) engine::Director::getInstance()->setDepthTest(false);
+    if (reset)
+        engine::Director::getInstance()->setDepthTest(false);
     return reset;
 }
