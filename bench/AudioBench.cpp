@@ -12,6 +12,7 @@
 #include "game/audio/CorvaneGameAudio.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterAudio.h"
+#include "TestFileSystem.h"
 #include "host/bridge/HostBridge.h"
 #include "host/bridge/HostClasses.h"
 
@@ -21,9 +22,7 @@ namespace {
 class SilentHost {
 public:
     SilentHost() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wintrovale-audio-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder = pattern;
+        const std::string& folder = directory.path();
         engine::FileUtils::getInstance()->setWritablePath(folder);
         engine::FileUtils::getInstance()->setSearchPaths({folder + "/a", folder + "/b", folder});
         host::NativeHostBackend& native = host::HostBridge::getInstance().getNativeBackend();
@@ -41,10 +40,8 @@ public:
     }
     ~SilentHost() {
         host::HostBridge::getInstance().getNativeBackend().unregisterAll();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
-    std::string folder;
+    TempDirectory directory;
 };
 
 void BM_EngineNoteUpdate(benchmark::State& state) {

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
+#include "TestFileSystem.h"
 #include "engine/base/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "game/menus/SelectLevelScene.h"
@@ -16,27 +12,19 @@ class BenchRaceFiles {
 public:
     BenchRaceFiles() {
         engine::Director::getInstance()->reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "wintrovale-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        folder_ = pattern;
+        if (!ready()) return;
         engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePath(folder_);
+        files->setWritablePath(folder_.path());
         files->setSearchPaths({WINTROVALE_GENERATED_DIR, WINTROVALE_ASSETS_DIR});
         SelectLevelScene::setTerrainNumber(0);
         SelectLevelScene::setLevelNumber(0);
-    }
-    ~BenchRaceFiles() {
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
     }
     BenchRaceFiles(const BenchRaceFiles&) = delete;
     BenchRaceFiles& operator=(const BenchRaceFiles&) = delete;
 
     /// False when no temporary folder could be made; the benchmark should skip.
-    bool ready() const { return !folder_.empty(); }
+    bool ready() const { return !folder_.path().empty(); }
 
 private:
-    std::string folder_;
+    TempDirectory folder_;
 };

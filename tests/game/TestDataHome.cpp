@@ -4,27 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
+
+#include "TestFileSystem.h"
 
 namespace {
 
 class TestDataHome : public ::testing::Environment {
 public:
     TestDataHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wintrovale-game-tests-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
-            setenv("XDG_DATA_HOME", path_.c_str(), 1);
-        }
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        if (!home.path().empty()) setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     }
 
 private:
-    std::string path_;
+    TempDirectory home;
 };
 
 // Registered before any test runs; gtest owns and deletes it.

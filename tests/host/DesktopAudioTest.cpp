@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "AudioAnalysis.h"
-#include "TempDirectory.h"
+#include "TestFileSystem.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "host/bridge/HostBridge.h"

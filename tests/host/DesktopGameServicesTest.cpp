@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempDirectory.h"
+#include "TestFileSystem.h"
 #include "engine/base/Log.h"
 #include "host/bridge/HostBridge.h"
 #include "host/bridge/HostClasses.h"
@@ -16,18 +16,6 @@ using host::HostBridge;
 using host::HostValue;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 }  // namespace
 

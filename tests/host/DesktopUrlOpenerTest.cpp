@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "TempDirectory.h"
+#include "TestFileSystem.h"
 #include "engine/base/Log.h"
 #include "host/bridge/HostBridge.h"
 #include "host/bridge/HostClasses.h"

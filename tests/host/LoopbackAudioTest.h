@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDirectory.h"
+#include "TestFileSystem.h"
 #include "engine/base/FileUtils.h"
 #include "host/bridge/HostBridge.h"
 #include "host/bridge/HostClasses.h"

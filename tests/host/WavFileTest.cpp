@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempDirectory.h"
+#include "TestFileSystem.h"
 #include "engine/base/Log.h"
 #include "host/desktop/audio/WavFile.h"
 #include "host/desktop/audio/WavWriter.h"
@@ -13,13 +13,6 @@ using host::WavFile;
 using host::WavWriter;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void putU16(std::string& bytes, size_t at, uint16_t value) {
     bytes[at] = static_cast<char>(value & 0xFF);

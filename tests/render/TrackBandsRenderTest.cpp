@@ -24,7 +24,7 @@
 #include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/track/RaceTrackColors.h"
-#include "services/TempDirectoryForGame.h"
+#include "TestFileSystem.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ protected:
         engine::FileUtils::getInstance()->setSearchPaths({});
     }
 
-    TempDirectoryForGame dataFolder;
+    TempDirectory dataFolder;
     std::unique_ptr<engine::OffscreenSurface> surface;
     std::unique_ptr<engine::GLRenderer> renderer;
     engine::GLView view{{static_cast<float>(kWidth), static_cast<float>(kHeight)}};

@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "TestFileSystem.h"
+
 namespace {
 
 const std::string kDirectory = std::string(WINTROVALE_SOUND_DIR) + "/";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 struct DecodedSong {
     bool ok = false;

@@ -8,42 +8,15 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "TestFileSystem.h"
+
 extern char** environ;
 
 namespace basetest {
 
-/// A fresh directory under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wintrovale-base-XXXXXX").string();
-        const char* made = mkdtemp(&pattern[0]);
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    /// The directory, without a trailing '/'.
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TempDir = ::TempDirectory;
+using ::readFile;
+using ::writeFile;
 
 /// Runs a program with exactly these arguments (no shell) and returns its exit status, or -1 if it
 /// could not be started or did not exit normally.

@@ -14,7 +14,7 @@
 #include "game/audio/AndroidJavaEngine.h"
 #include "game/audio/SimpleAudioEngine.h"
 #include "game/data/CorvaneGameUtility.h"
-#include "services/TempDirectoryForGame.h"
+#include "TestFileSystem.h"
 
 /// A recording host for every sound and music method, a fresh sound engine and an empty writable
 /// folder of its own, in which writeOptions puts an options file.
@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(CorvaneGameUtility::saveDictionaryToFile(options, "optionsConfig.plist"));
     }
 
-    TempDirectoryForGame dataDir;
+    TempDirectory dataDir;
     RecordingAudioHost host;
     std::vector<std::string> savedSearchPaths;
 };

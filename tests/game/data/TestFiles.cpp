@@ -20,9 +20,8 @@
 extern char** environ;
 
 TestFiles::TestFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wintrovale-data-XXXXXX").string();
-    if (!::mkdtemp(&pattern[0])) ADD_FAILURE() << "cannot make a temporary folder";
-    root_ = pattern + "/";
+    if (directory_.path().empty()) ADD_FAILURE() << "cannot make a temporary folder";
+    root_ = directory_.path() + "/";
     writable_ = root_ + "writable/";
     resources_ = root_ + "resources/";
     std::filesystem::create_directories(writable_);
@@ -34,8 +33,6 @@ TestFiles::TestFiles() {
 TestFiles::~TestFiles() {
     engine::FileUtils::getInstance()->setWritablePath("");
     engine::FileUtils::getInstance()->setSearchPaths({});
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
 }
 
 bool TestFiles::writeFile(const std::string& path, const std::string& bytes) {

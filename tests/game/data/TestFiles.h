@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFileSystem.h"
+
 /// A fresh writable folder and resource folder per test, both under a temporary directory that is
 /// removed afterwards. The engine's writable path and search paths point at them while it lives.
 class TestFiles {
@@ -27,6 +29,7 @@ public:
     static std::vector<std::string> listFolder(const std::string& path);
 
 private:
+    TempDirectory directory_;
     std::string root_;
     std::string writable_;
     std::string resources_;

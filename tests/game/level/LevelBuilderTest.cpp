@@ -13,6 +13,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
+#include "TestFileSystem.h"
 #include "game/data/CorvaneGameUtility.h"
 
 namespace {
@@ -337,9 +338,9 @@ TEST_F(LevelBuilderTest, SubScriptNamesMayOnlyNameResources) {
 }
 
 TEST_F(LevelBuilderTest, LinksOutOfTheResourceFoldersAreRefused) {
-    char folder[] = "/tmp/level-builder-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(folder));
-    const std::string root(folder);
+    TempDirectory folder;
+    const std::string& root = folder.path();
+    ASSERT_FALSE(root.empty());
     ASSERT_EQ(::mkdir((root + "/resources").c_str(), 0755), 0);
     std::ofstream(root + "/outside") << "point,200,0\n";
     ASSERT_EQ(::symlink((root + "/outside").c_str(), (root + "/resources/link").c_str()), 0);
@@ -353,17 +354,12 @@ TEST_F(LevelBuilderTest, LinksOutOfTheResourceFoldersAreRefused) {
         EXPECT_EQ(scriptPoints().size(), 0u);
         EXPECT_TRUE(capture.contains("resolves outside the resource folders")) << capture.text();
     }
-    ::unlink((root + "/resources/link").c_str());
-    ::unlink((root + "/resources/relative").c_str());
-    ::unlink((root + "/outside").c_str());
-    ::rmdir((root + "/resources").c_str());
-    ::rmdir(root.c_str());
 }
 
 TEST_F(LevelBuilderTest, SubScriptNestingIsBounded) {
-    char folder[] = "/tmp/level-nesting-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(folder));
-    const std::string root(folder);
+    TempDirectory folder;
+    const std::string& root = folder.path();
+    ASSERT_FALSE(root.empty());
     const int chain = LevelBuilder::kMaxSubScriptDepth + 5;
     for (int i = 0; i < chain; ++i)
         std::ofstream(root + "/d" + std::to_string(i)) << "point,200,0\nscript,d" << i + 1 << "\n";
@@ -373,8 +369,6 @@ TEST_F(LevelBuilderTest, SubScriptNestingIsBounded) {
     EXPECT_EQ(scriptPoints().size(), static_cast<size_t>(LevelBuilder::kMaxSubScriptDepth));
     EXPECT_EQ(capture.lineCount(), 1);
     EXPECT_TRUE(capture.contains("nested deeper"));
-    for (int i = 0; i < chain; ++i) ::unlink((root + "/d" + std::to_string(i)).c_str());
-    ::rmdir(root.c_str());
 }
 
 TEST_F(LevelBuilderTest, SizingPassCountsWhatTheFillingPassWrites) {

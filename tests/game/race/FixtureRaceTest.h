@@ -14,7 +14,7 @@
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterVehicle.h"
-#include "services/TempDirectoryForGame.h"
+#include "TestFileSystem.h"
 
 /// A real race on one of the end-to-end fixture tracks (area 9; track 0, the flat straight, unless a
 /// test picks another before startRace), with the player's files in a fresh folder.
@@ -22,7 +22,7 @@ class FixtureRaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
-        dataFolder = std::make_unique<TempDirectoryForGame>();
+        dataFolder = std::make_unique<TempDirectory>();
         ASSERT_FALSE(dataFolder->path().empty());
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setWritablePath(dataFolder->path());
@@ -50,6 +50,6 @@ protected:
         return objects ? objects->getPlayerVehicle() : nullptr;
     }
 
-    std::unique_ptr<TempDirectoryForGame> dataFolder;
+    std::unique_ptr<TempDirectory> dataFolder;
     engine::HeadlessDriver driver;
 };

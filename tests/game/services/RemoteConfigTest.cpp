@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "EngineTest.h"
-#include "TempDirectoryForGame.h"
+#include "TestFileSystem.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -60,7 +60,7 @@ protected:
     }
     AdState startState() const { return {AdNetworkChartboost, AdNetworkDisabled, 120000, "http://start.example/"}; }
 
-    TempDirectoryForGame dataDir;
+    TempDirectory dataDir;
     CorvaneGameManager* manager = nullptr;
 };
 
