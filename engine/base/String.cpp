@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <vector>
+
+#include "engine/base/Format.h"
 
 namespace engine {
 
@@ -15,16 +16,7 @@ String* String::create(const std::string& text) { return createAutoreleased<Stri
 String* String::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<size_t>(length));
-    }
+    const std::string text = formatV(format, args);
     va_end(args);
     return create(text);
 }
