@@ -13,24 +13,6 @@
 
 namespace {
 
-/// The dictionary's content as compact text, so whole results compare in one check: strings in
-/// quotes, {key=value;...} and [value,...].
-std::string describe(const engine::Ref* object) {
-    if (!object) return "none";
-    if (const auto* text = dynamic_cast<const engine::String*>(object)) return "\"" + text->getString() + "\"";
-    if (const auto* dictionary = dynamic_cast<const engine::Dictionary*>(object)) {
-        std::string out = "{";
-        for (const auto& [key, value] : *dictionary) out += key + "=" + describe(value) + ";";
-        return out + "}";
-    }
-    if (const auto* array = dynamic_cast<const engine::Array*>(object)) {
-        std::string out = "[";
-        for (const engine::Ref* value : *array) out += describe(value) + ",";
-        return out + "]";
-    }
-    return "?";
-}
-
 std::string readDictionary(const std::string& xml) {
     CorvaneDictionaryMaker maker;
     engine::Dictionary* dictionary = maker.dictionaryWithContentsOfData(xml.data(), xml.size());

@@ -318,11 +318,7 @@ TEST_F(CorvaneGameUtilityFileTest, FailedWriteLeavesTheOldFile) {
 
 TEST_F(CorvaneGameUtilityFileTest, OptionsDictionaryRoundTripsThroughTheWritableFolder) {
     engine::AutoreleasePool::Scope pool;
-    engine::Dictionary* options = engine::Dictionary::create();
-    options->setObject(engine::String::create("0.2"), "kOptionsSoundEffectGain");
-    options->setObject(engine::String::create("0.25"), "kOptionsMusicGain");
-    options->setObject(engine::String::create("0.50"), "kOptionsTiltSensitivity");
-    options->setObject(engine::String::create("1"), "kTouchControlEnabled");
+    engine::Dictionary* options = firstRunOptions();
     ASSERT_TRUE(CorvaneGameUtility::saveDictionaryToFile(options, "optionsConfig.plist"));
 
     // The bytes on disk are exactly the engine writer's.

@@ -16,22 +16,6 @@ namespace {
 
 const std::string kScript = WINTROVALE_FIXTURES "/game/data/plist_interop.py";
 
-std::string describe(const engine::Ref* object) {
-    if (!object) return "none";
-    if (const auto* text = dynamic_cast<const engine::String*>(object)) return "\"" + text->getString() + "\"";
-    if (const auto* dictionary = dynamic_cast<const engine::Dictionary*>(object)) {
-        std::string out = "{";
-        for (const auto& [key, value] : *dictionary) out += key + "=" + describe(value) + ";";
-        return out + "}";
-    }
-    if (const auto* array = dynamic_cast<const engine::Array*>(object)) {
-        std::string out = "[";
-        for (const engine::Ref* value : *array) out += describe(value) + ",";
-        return out + "]";
-    }
-    return "?";
-}
-
 class InteroperabilityTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -61,11 +45,7 @@ TEST_F(InteroperabilityTest, PropertyListWrittenByPlistlibReadsToTheSameValues) 
 
 TEST_F(InteroperabilityTest, OptionsFileWrittenByTheGameReadsInPlistlib) {
     engine::AutoreleasePool::Scope pool;
-    engine::Dictionary* options = engine::Dictionary::create();
-    options->setObject(engine::String::create("0.2"), "kOptionsSoundEffectGain");
-    options->setObject(engine::String::create("0.25"), "kOptionsMusicGain");
-    options->setObject(engine::String::create("0.50"), "kOptionsTiltSensitivity");
-    options->setObject(engine::String::create("1"), "kTouchControlEnabled");
+    engine::Dictionary* options = firstRunOptions();
     ASSERT_TRUE(CorvaneGameUtility::saveDictionaryToFile(options, "optionsConfig.plist"));
     ProgramRun run = python({"read-plist", files.writable() + "optionsConfig.plist"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;

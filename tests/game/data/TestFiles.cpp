@@ -14,7 +14,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/String.h"
 #include "game/data/CorvaneCrypto.h"
 
 extern char** environ;
@@ -89,4 +92,29 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
 
 void useDefaultPreferencesKey() {
     ASSERT_TRUE(CorvaneCrypto::loadKeyFromFile(WINTROVALE_ASSETS_DIR "/preferences.key"));
+}
+
+std::string describe(const engine::Ref* object) {
+    if (!object) return "none";
+    if (const auto* text = dynamic_cast<const engine::String*>(object)) return "\"" + text->getString() + "\"";
+    if (const auto* dictionary = dynamic_cast<const engine::Dictionary*>(object)) {
+        std::string out = "{";
+        for (const auto& [key, value] : *dictionary) out += key + "=" + describe(value) + ";";
+        return out + "}";
+    }
+    if (const auto* array = dynamic_cast<const engine::Array*>(object)) {
+        std::string out = "[";
+        for (const engine::Ref* value : *array) out += describe(value) + ",";
+        return out + "]";
+    }
+    return "?";
+}
+
+engine::Dictionary* firstRunOptions() {
+    engine::Dictionary* options = engine::Dictionary::create();
+    options->setObject(engine::String::create("0.2"), "kOptionsSoundEffectGain");
+    options->setObject(engine::String::create("0.25"), "kOptionsMusicGain");
+    options->setObject(engine::String::create("0.50"), "kOptionsTiltSensitivity");
+    options->setObject(engine::String::create("1"), "kTouchControlEnabled");
+    return options;
 }

@@ -7,6 +7,11 @@
 
 #include "TestFileSystem.h"
 
+namespace engine {
+class Dictionary;
+class Ref;
+}  // namespace engine
+
 /// A fresh writable folder and resource folder per test, both under a temporary directory that is
 /// removed afterwards. The engine's writable path and search paths point at them while it lives.
 class TestFiles {
@@ -45,6 +50,13 @@ struct ProgramRun {
 /// Runs `arguments[0]` with `arguments`, standard output and error captured through files in
 /// `scratchFolder`.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& scratchFolder);
+
+/// The dictionary's content as compact text, so whole results compare in one check: strings in
+/// quotes, {key=value;...} and [value,...].
+std::string describe(const engine::Ref* object);
+
+/// The options a first run writes, as the game stores them (text values), autoreleased.
+engine::Dictionary* firstRunOptions();
 
 /// The default scrambling key from the game's resources, set in CorvaneCrypto.
 void useDefaultPreferencesKey();
