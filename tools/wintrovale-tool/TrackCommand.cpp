@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "JsonWriter.h"
+#include "ToolArguments.h"
 #include "ToolCommands.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Number.h"
 #include "engine/base/String.h"
 #include "game/level/LevelBuilder.h"
@@ -96,30 +96,14 @@ std::string settings(const LevelLookSettings& look) {
 
 int runTrackCommand(const std::vector<std::string>& arguments) {
     static const char* kUsage = "usage: wintrovale-tool track FILE [--resources DIR]";
-    std::string path;
-    std::string resources;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--resources" && i + 1 < arguments.size()) {
-            resources = arguments[++i];
-        } else if (path.empty() && arguments[i].rfind("--", 0) != 0) {
-            path = arguments[i];
-        } else {
-            return fail(kUsage);
-        }
-    }
-    if (path.empty()) return fail(kUsage);
-
-    engine::FileUtils* files = engine::FileUtils::getInstance();
+    ToolArguments parsed;
+    if (!parseToolArguments(arguments, {"--resources"}, parsed)) return fail(kUsage);
+    const std::string& path = parsed.file;
     // Sub-scripts resolve where the game finds its resources.
-    std::vector<std::string> searchPaths;
-    if (!resources.empty()) searchPaths.push_back(absolutePath(resources));
-    searchPaths.push_back(WINTROVALE_ASSETS_DIR);
-    files->setSearchPaths(searchPaths);
+    useResourceFolders(parsed.option("--resources"));
 
     std::string script;
-    const std::string absolute = absolutePath(path);
-    if (!files->isFileExist(absolute) || !files->getFileData(absolute, script, kMaxScriptBytes))
-        return fail("cannot read " + path);
+    if (!readInputFile(path, kMaxScriptBytes, script)) return fail("cannot read " + path);
 
     LevelVertices* vertices = LevelVertices::create();
     LevelBuilder* builder = LevelBuilder::create();
