@@ -15,6 +15,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/vehicles/CharacterSnowmobile.h"
 
@@ -45,11 +46,8 @@ struct World {
         cpSpaceSetDamping(space, 0.999);
         cpSpaceSetSleepTimeThreshold(space, INFINITY);
         for (double x = -4000; x < kGroundEnd; x += 200) {
-            cpShape* shape = cpSegmentShapeNew(cpSpaceGetStaticBody(space), cpv(x, 0), cpv(x + 200, 0), 2.0);
-            cpShapeSetElasticity(shape, 0.5);
-            cpShapeSetFriction(shape, 2.5);
-            cpShapeSetCollisionType(shape, CharacterVehicle::kCollisionTypeTrack);
-            cpShapeSetGroup(shape, CharacterVehicle::kTrackGroup);
+            cpShape* shape = LevelVertices::makeGroundSegment(space, engine::Point(static_cast<float>(x), 0),
+                                                              engine::Point(static_cast<float>(x + 200), 0));
             ground.push_back(cpSpaceAddShape(space, shape));
         }
         sheet = engine::Texture2D::createWithPixels(std::vector<uint8_t>(256 * 256 * 4, 0), 256, 256);

@@ -76,7 +76,7 @@ int LevelVertices::coverTrack(bool output, float& minX, float& minY, float& maxX
         const engine::Point a = raceTrackVerts[static_cast<size_t>(i - 1)];
         const engine::Point b = raceTrackVerts[static_cast<size_t>(i)];
         if (makeShapes) {
-            cpShape* shape = makeGroundSegment(a, b);
+            cpShape* shape = makeGroundSegment(physicsSpace_, a, b);
             if (shape) {
                 groundShapes.push_back(shape);
             } else {
@@ -125,11 +125,11 @@ int LevelVertices::coverTrack(bool output, float& minX, float& minY, float& maxX
     return k;
 }
 
-cpShape* LevelVertices::makeGroundSegment(engine::Point a, engine::Point b) {
+cpShape* LevelVertices::makeGroundSegment(cpSpace* space, engine::Point a, engine::Point b) {
     // Chipmunk aborts on non-finite geometry; the builder never makes such points, but the fields
     // are open to every reader.
     if (!isFinitePoint(a) || !isFinitePoint(b)) return nullptr;
-    cpShape* shape = cpSegmentShapeNew(cpSpaceGetStaticBody(physicsSpace_), cpv(a.x, a.y), cpv(b.x, b.y), kGroundRadius);
+    cpShape* shape = cpSegmentShapeNew(cpSpaceGetStaticBody(space), cpv(a.x, a.y), cpv(b.x, b.y), kGroundRadius);
     cpShapeSetElasticity(shape, kGroundElasticity);
     cpShapeSetFriction(shape, kGroundFriction);
     cpShapeSetCollisionType(shape, kGroundCollisionType);

@@ -83,11 +83,14 @@ public:
     engine::Point getMaxWorldCoords() const { return maxWorldCoords; }
     engine::Point getMinWorldCoords() const { return minWorldCoords; }
 
+    /// A ground segment shape on the space's static body, not yet in the space, with the track's
+    /// radius, elasticity, friction, collision type and group (flat test grounds use it too); null
+    /// for a segment with a non-finite end.
+    static cpShape* makeGroundSegment(cpSpace* space, engine::Point a, engine::Point b);
+
 private:
     /// One run of the covering: counts when `output` is false, fills and adds shapes when true.
     int coverTrack(bool output, float& minX, float& minY, float& maxX, float& maxY);
-    /// A ground segment shape, not yet in the space; null for a segment with a non-finite end.
-    cpShape* makeGroundSegment(engine::Point a, engine::Point b);
     /// Hands every shape to the registrar, in an order that keeps Chipmunk's static tree balanced.
     void registerInBalancedOrder(const std::vector<cpShape*>& shapes);
 

@@ -6,6 +6,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
 
 namespace {
@@ -78,11 +79,7 @@ void VehicleWorldTest::TearDown() {
 void VehicleWorldTest::addFlatGround() {
     hasGround = true;
     for (float x = -4000; x < 40000; x += 200) {
-        cpShape* shape = cpSegmentShapeNew(cpSpaceGetStaticBody(space), cpv(x, 0), cpv(x + 200, 0), 2.0);
-        cpShapeSetElasticity(shape, 0.5);
-        cpShapeSetFriction(shape, 2.5);
-        cpShapeSetCollisionType(shape, CharacterVehicle::kCollisionTypeTrack);
-        cpShapeSetGroup(shape, CharacterVehicle::kTrackGroup);
+        cpShape* shape = LevelVertices::makeGroundSegment(space, engine::Point(x, 0), engine::Point(x + 200, 0));
         groundShapes.push_back(cpSpaceAddShape(space, shape));
     }
 }
