@@ -17,6 +17,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/race/GamePlayScene.h"
 #include "game/vehicles/CharacterSnowmobile.h"
 
 namespace {
@@ -40,11 +41,7 @@ struct World {
     CharacterSnowmobile* vehicle = nullptr;
 
     World() {
-        space = cpSpaceNewQuietly();
-        cpSpaceSetIterations(space, 15);
-        cpSpaceSetGravity(space, cpv(0, -28500));
-        cpSpaceSetDamping(space, 0.999);
-        cpSpaceSetSleepTimeThreshold(space, INFINITY);
+        space = GamePlayScene::newRaceSpace();
         for (double x = -4000; x < kGroundEnd; x += 200) {
             cpShape* shape = LevelVertices::makeGroundSegment(space, engine::Point(static_cast<float>(x), 0),
                                                               engine::Point(static_cast<float>(x + 200), 0));

@@ -88,13 +88,16 @@ void GamePlayScene::initLevel() {
     finishLoadingScene();
 }
 
-void GamePlayScene::initChipmunk() {
-    space = cpSpaceNewQuietly();
-    cpSpaceSetIterations(space, kSolverIterations);
-    cpSpaceSetGravity(space, cpv(0, kGravityY));
-    cpSpaceSetDamping(space, kDamping);
-    cpSpaceSetSleepTimeThreshold(space, INFINITY);
+cpSpace* GamePlayScene::newRaceSpace() {
+    cpSpace* raceSpace = cpSpaceNewQuietly();
+    cpSpaceSetIterations(raceSpace, kSolverIterations);
+    cpSpaceSetGravity(raceSpace, cpv(0, kGravityY));
+    cpSpaceSetDamping(raceSpace, kDamping);
+    cpSpaceSetSleepTimeThreshold(raceSpace, INFINITY);
+    return raceSpace;
 }
+
+void GamePlayScene::initChipmunk() { space = newRaceSpace(); }
 
 void GamePlayScene::finishLoadingScene() {
     initChipmunk();

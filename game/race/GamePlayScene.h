@@ -44,6 +44,9 @@ public:
 
     /// The new smoothed frame time after a frame of `dt` seconds: the frame counts one hundredth.
     /// A frame time that is not a finite, non-negative number leaves it as it was.
+    /// A new space set up as the race runs it (15 iterations, gravity (0, -28500), damping 0.999, no
+    /// sleeping), for the race and for whatever tests and measures its physics.
+    static cpSpace* newRaceSpace();
     static float smoothFrameTime(float smoothed, float dt);
     /// Seconds each of the 15 physics sub-steps of a frame advances: a fifteenth of the smoothed
     /// frame time, at most 0.1 s, times 1.1 (the world runs a tenth faster than the clock).

@@ -1,12 +1,10 @@
 #include "LevelTestSupport.h"
 
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/race/GamePlayScene.h"
 
 GroundSpace::GroundSpace() {
-    space = cpSpaceNewQuietly();
-    cpSpaceSetIterations(space, 15);
-    cpSpaceSetGravity(space, cpv(0, -28500));
-    cpSpaceSetDamping(space, 0.999);
+    space = GamePlayScene::newRaceSpace();
 }
 
 GroundSpace::~GroundSpace() {

@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/race/GamePlayScene.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ constexpr int kSheetSize = 1024;
 }  // namespace
 
 void VehicleWorldTest::createSpace() {
-    space = cpSpaceNewQuietly();
-    cpSpaceSetIterations(space, 15);
-    cpSpaceSetGravity(space, cpv(0, -28500));
-    cpSpaceSetDamping(space, 0.999);
-    cpSpaceSetSleepTimeThreshold(space, INFINITY);
+    space = GamePlayScene::newRaceSpace();
 }
 
 void VehicleWorldTest::freeSpaceAndVehicle() {
