@@ -3,9 +3,6 @@
 #include <cstdint>
 
 #include "engine/base/Dictionary.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
@@ -14,12 +11,8 @@
 
 namespace {
 
-struct FrameSpec {
-    const char* name;
-    int x, y, w, h;
-};
 // Sizes as the generated vehicle sheet has them.
-const FrameSpec kFrames[] = {
+const std::vector<BlankFrame> kFrames = {
     {"startLightTall.png", 0, 0, 30, 215},    {"startLightGreen.png", 40, 0, 28, 28},
     {"startLightRed.png", 80, 0, 28, 28},     {"startFinishSign.png", 120, 0, 60, 200},
     {"scoreBoardPost.png", 200, 0, 48, 320},  {"signArrowRight.png", 260, 0, 64, 48},
@@ -29,20 +22,7 @@ constexpr int kSheetSize = 512;
 
 }  // namespace
 
-SheetFrames::SheetFrames() {
-    sheet = engine::Texture2D::createWithPixels(std::vector<uint8_t>(kSheetSize * kSheetSize * 4, 0), kSheetSize,
-                                                kSheetSize);
-    sheet->retain();
-    for (const FrameSpec& spec : kFrames) {
-        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-            engine::SpriteFrame::createWithTexture(sheet, engine::Rect(spec.x, spec.y, spec.w, spec.h)), spec.name);
-    }
-}
-
-SheetFrames::~SheetFrames() {
-    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    engine::releaseAndClear(sheet);
-}
+SheetFrames::SheetFrames() : BlankSheetFrames(kSheetSize, kFrames) {}
 
 void TrackWorldTest::SetUp() {
     EngineTest::SetUp();

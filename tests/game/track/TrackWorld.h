@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "BlankSheetFrames.h"
 #include "EngineTest.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
 class Dictionary;
-class Texture2D;
 }  // namespace engine
 class LevelContainer;
 class LevelStaticObjects;
@@ -22,15 +22,9 @@ inline std::string gameAssets() { return std::string(WINTROVALE_FIXTURES) + "/..
 
 /// The vehicle sheet's race furniture and sign frames (at their generated sizes, blank pixels) in
 /// the sprite-frame cache, so the static objects can be built without the generated artwork.
-class SheetFrames {
+class SheetFrames : public BlankSheetFrames {
 public:
     SheetFrames();
-    ~SheetFrames();
-    SheetFrames(const SheetFrames&) = delete;
-    SheetFrames& operator=(const SheetFrames&) = delete;
-
-private:
-    engine::Texture2D* sheet = nullptr;
 };
 
 /// A level container outside any race (no scene, no physics), in area 0, track 0 unless a test

@@ -4,21 +4,14 @@
 
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SpriteBatchNode.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/GamePlayScene.h"
 
 namespace {
 
-struct FrameSpec {
-    const char* name;
-    float x, y, w, h;
-};
-
 // Frame sizes as the generated vehicle sheet has them; the pixels are blank.
-const FrameSpec kFrames[] = {
+const std::vector<BlankFrame> kFrames = {
     {"fullVehicleBodyLong.png", 0, 0, 300, 100}, {"snowmobileTrack1.png", 300, 0, 340, 100},
     {"snowmobileTrack2.png", 640, 0, 340, 100},  {"frontSki.png", 0, 100, 200, 44},
     {"frontSuspension.png", 200, 100, 24, 130},  {"smallWheel.png", 224, 100, 40, 40},
@@ -53,23 +46,15 @@ void VehicleWorldTest::SetUp() {
     EngineTest::SetUp();
     createSpace();
 
-    sheet = engine::Texture2D::createWithPixels(std::vector<uint8_t>(kSheetSize * kSheetSize * 4, 0), kSheetSize,
-                                                kSheetSize);
-    sheet->retain();
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    for (const FrameSpec& spec : kFrames) {
-        cache->addSpriteFrame(engine::SpriteFrame::createWithTexture(sheet, engine::Rect(spec.x, spec.y, spec.w, spec.h)),
-                              spec.name);
-    }
-    batchNode = engine::SpriteBatchNode::createWithTexture(sheet, 750);
+    sheet = std::make_unique<BlankSheetFrames>(kSheetSize, kFrames);
+    batchNode = engine::SpriteBatchNode::createWithTexture(sheet->getTexture(), 750);
     batchNode->retain();
 }
 
 void VehicleWorldTest::TearDown() {
     freeSpaceAndVehicle();
     engine::releaseAndClear(batchNode);
-    engine::releaseAndClear(sheet);
-    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    sheet.reset();
     EngineTest::TearDown();
 }
 

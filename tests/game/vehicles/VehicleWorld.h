@@ -2,8 +2,10 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <memory>
 #include <vector>
 
+#include "BlankSheetFrames.h"
 #include "EngineTest.h"
 #include "engine/base/Geometry.h"
 #include "game/vehicles/CharacterSnowmobile.h"
@@ -50,7 +52,7 @@ protected:
     cpSpace* space = nullptr;
     bool hasGround = false;
     engine::SpriteBatchNode* batchNode = nullptr;
-    engine::Texture2D* sheet = nullptr;
+    std::unique_ptr<BlankSheetFrames> sheet;
     CharacterSnowmobile* vehicle = nullptr;
     std::vector<cpShape*> groundShapes;
 };
