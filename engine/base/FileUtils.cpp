@@ -235,6 +235,13 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     return true;
 }
 
+std::string FileUtils::absoluteFromWorkingFolder(const std::string& path) {
+    if (path.empty() || isAbsolutePath(path)) return path;
+    char directory[4096];
+    if (!::getcwd(directory, sizeof directory)) return path;
+    return std::string(directory) + "/" + path;
+}
+
 bool FileUtils::isSafeRelativeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
     if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;

@@ -61,6 +61,10 @@ public:
     /// checked with this before they are used.
     static bool isSafeRelativeName(const std::string& name);
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+    /// A path a user typed (a command-line argument), made absolute against the working folder:
+    /// relative names given to this class are resource names, not the user's paths. Unchanged when
+    /// already absolute, empty, or the working folder cannot be read.
+    static std::string absoluteFromWorkingFolder(const std::string& path);
 
     /// mkdir -p; true if the directory exists afterwards.
     static bool createDirectories(const std::string& path);

@@ -16,8 +16,5 @@ int runTrackCommand(const std::vector<std::string>& arguments);
 /// assets-sheet OUT.png: every generated image and frame on one labelled PNG (builds that generate assets).
 int runAssetsSheetCommand(const std::vector<std::string>& arguments);
 
-/// `path` made absolute against the working directory, as the engine's file access wants it.
-std::string absolutePath(const std::string& path);
-
 /// One line on standard error, prefixed with the tool's name; returns 1 for `return fail(...)`.
 int fail(const std::string& message);

@@ -1,8 +1,6 @@
 // wintrovale-tool: looks inside the game's data files. Each sub-command prints one JSON line on
 // standard output; anything it cannot read gives a message on standard error and exit status 1.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,13 +33,6 @@ int usage() {
 }
 
 }  // namespace
-
-std::string absolutePath(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    std::vector<char> directory(4096);
-    if (!::getcwd(directory.data(), directory.size())) return path;
-    return std::string(directory.data()) + "/" + path;
-}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "wintrovale-tool: %s\n", message.c_str());

@@ -1,10 +1,10 @@
 #include "DesktopOptions.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/base/FileUtils.h"
 
 namespace {
 
@@ -38,15 +38,6 @@ bool parseWindow(const std::string& text, engine::Size& size) {
     }
     size = engine::Size(static_cast<float>(width), static_cast<float>(height));
     return true;
-}
-
-/// Paths on the command line are the user's, relative to where the game was started; the engine's
-/// file access reads relative names as resources, so they are made absolute here.
-std::string absolute(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    char directory[4096];
-    if (!::getcwd(directory, sizeof directory)) return path;
-    return std::string(directory) + "/" + path;
 }
 
 }  // namespace
@@ -127,7 +118,7 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
 
     for (std::string* path : {&options.inputFile, &options.traceFile, &options.audioOutFile, &options.screenshotFile,
                               &options.dataDirectory, &options.resourceDirectory}) {
-        *path = absolute(*path);
+        *path = engine::FileUtils::absoluteFromWorkingFolder(*path);
     }
 
     if (headless + benchmark + !options.screenshotFile.empty() > 1) {
