@@ -301,6 +301,16 @@ void GLRenderer::uploadRect(const Texture2D& texture, unsigned name, const Pixel
 void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) {
     if (!quads || count == 0)
         return;
+    const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
+    const Mat4 mvp = getModelViewProjection();
+    // Quads out of sight are left out before they touch the batch or the texture: an off-screen
+    // label with a texture of its own then costs no upload and no draw call, and does not split the
+    // batch of the sprites around it.
+    size_t first = 0;
+    while (first < count && isOutsideClipVolume(mvp, quads[first])) ++first;
+    if (first == count)
+        return;
+
     // A texture whose pixels sit on a shared page is drawn from the page, its texture coordinates
     // moved into its rectangle there: quads of several such textures in a row then share a batch.
     const TexturePage* page = texture ? texture->getPage() : nullptr;
@@ -316,14 +326,6 @@ void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* tex
         vScale = static_cast<float>(rect.height) / pageHeight;
         vOffset = static_cast<float>(rect.y) / pageHeight;
     }
-    const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
-    const Mat4 mvp = (projections_.empty() ? Mat4::identity() : projections_.back().matrix) * modelView;
-    // Quads out of sight are left out before they touch the batch: an off-screen label with a
-    // texture of its own then costs no draw call and does not split the batch of the sprites around it.
-    size_t first = 0;
-    while (first < count && isOutsideClipVolume(mvp, quads[first])) ++first;
-    if (first == count)
-        return;
 
     const unsigned projection = projections_.empty() ? 0 : projections_.back().serial;
     if (!batch_.empty() &&
