@@ -157,7 +157,9 @@ TEST_F(SchedulerTest, DestroyedNodeNeverHearsItsCallbacks) {
     auto* doomed = new Recorder();
     doomed->schedule(&Recorder::tick, 0);
     doomed->resumeSchedulerAndActions();
+    const Ref* gone = doomed;
     doomed->release();  // freed without cleanup
+    // Only the address is compared: the scheduler must have let go of the node's timer itself.
+    EXPECT_FALSE(director()->getScheduler()->isScheduled(static_cast<SEL_SCHEDULE>(&Recorder::tick), gone));
     driver.advance(3);  // would touch freed memory if the schedule survived (AddressSanitizer catches it)
-    SUCCEED();
 }
