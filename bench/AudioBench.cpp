@@ -13,8 +13,8 @@
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterAudio.h"
 #include "TestFileSystem.h"
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 
 namespace {
 
@@ -25,21 +25,21 @@ public:
         const std::string& folder = directory.path();
         engine::FileUtils::getInstance()->setWritablePath(folder);
         engine::FileUtils::getInstance()->setSearchPaths({folder + "/a", folder + "/b", folder});
-        host::NativeHostBackend& native = host::HostBridge::getInstance().getNativeBackend();
-        const auto nothing = [](const host::HostArgs&) { return host::HostValue(); };
+        bridge::NativeHostBackend& native = bridge::HostBridge::getInstance().getNativeBackend();
+        const auto nothing = [](const bridge::HostArgs&) { return bridge::HostValue(); };
         for (const char* name : {"setEffectPitch", "setEffectVolume"}) {
-            native.registerMethod(host::kCorvaneSoundClass, name, "(IF)V", nothing);
+            native.registerMethod(contract::kCorvaneSoundClass, name, "(IF)V", nothing);
         }
-        native.registerMethod(host::kCorvaneSoundClass, "setEffectPriority", "(II)V", nothing);
-        native.registerMethod(host::kCorvaneSoundClass, "setEffectsVolume", "(F)V", nothing);
-        native.registerMethod(host::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V", nothing);
-        native.registerMethod(host::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
-                              [](const host::HostArgs&) { return host::HostValue::ofInt(1); });
+        native.registerMethod(contract::kCorvaneSoundClass, "setEffectPriority", "(II)V", nothing);
+        native.registerMethod(contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V", nothing);
+        native.registerMethod(contract::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V", nothing);
+        native.registerMethod(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+                              [](const bridge::HostArgs&) { return bridge::HostValue::ofInt(1); });
         // The effect exists in the last resource folder, as a resolved name usually is.
         std::ofstream(folder + "/C5.wav").put('x');
     }
     ~SilentHost() {
-        host::HostBridge::getInstance().getNativeBackend().unregisterAll();
+        bridge::HostBridge::getInstance().getNativeBackend().unregisterAll();
     }
     TempDirectory directory;
 };

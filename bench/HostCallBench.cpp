@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
-#include "host/bridge/JniHostBackend.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
+#include "bridge/JniHostBackend.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ JavaVM* startJvm() {
         std::fprintf(stderr, "cannot start the JVM\n");
         std::exit(1);
     }
-    host::JniHostBackend::getInstance().attach(vm, {host::kGameActivityClass, host::kGoogleAdsClass});
+    bridge::JniHostBackend::getInstance().attach(vm, {contract::kGameActivityClass, contract::kGoogleAdsClass});
     // The host classes record every call; a benchmark's millions would only measure the list.
     jclass log = env->FindClass("com/qv3trail/tools/HostCallLog");
     jfieldID recording = log ? env->GetStaticFieldID(log, "recording", "Z") : nullptr;
@@ -45,8 +45,8 @@ JavaVM* startJvm() {
 // ()Z: the bridge's whole path, from the signature check to the cached method id.
 void BM_BridgeStaticBoolCall(benchmark::State& state) {
     startJvm();
-    host::HostBridge& bridge = host::HostBridge::getInstance();
-    const std::string cls = host::kGameActivityClass;
+    bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
+    const std::string cls = contract::kGameActivityClass;
     const std::string name = "isUserSignedIn";
     const std::string signature = "()Z";
     for (auto _ : state) benchmark::DoNotOptimize(bridge.callBool(cls, name, signature));
@@ -56,13 +56,13 @@ BENCHMARK(BM_BridgeStaticBoolCall);
 // (Ljava/lang/String;J)V: as postScore, with a Java string made and released per call.
 void BM_BridgeStaticCallWithString(benchmark::State& state) {
     startJvm();
-    host::HostBridge& bridge = host::HostBridge::getInstance();
-    const std::string cls = host::kGameActivityClass;
+    bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
+    const std::string cls = contract::kGameActivityClass;
     const std::string name = "postScore";
     const std::string signature = "(Ljava/lang/String;J)V";
     for (auto _ : state) {
         bridge.callVoid(cls, name, signature,
-                        {host::HostValue::ofString("CgkIqv3trailEAIQAA"), host::HostValue::ofLong(83456)});
+                        {bridge::HostValue::ofString("CgkIqv3trailEAIQAA"), bridge::HostValue::ofLong(83456)});
     }
 }
 BENCHMARK(BM_BridgeStaticCallWithString);
@@ -70,8 +70,8 @@ BENCHMARK(BM_BridgeStaticCallWithString);
 // ()Ljava/lang/String;: a string back from Java, copied to UTF-8.
 void BM_BridgeStaticStringCall(benchmark::State& state) {
     startJvm();
-    host::HostBridge& bridge = host::HostBridge::getInstance();
-    const std::string cls = host::kGameActivityClass;
+    bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
+    const std::string cls = contract::kGameActivityClass;
     const std::string name = "getUserName";
     const std::string signature = "()Ljava/lang/String;";
     for (auto _ : state) benchmark::DoNotOptimize(bridge.callString(cls, name, signature));
@@ -81,8 +81,8 @@ BENCHMARK(BM_BridgeStaticStringCall);
 // The floor: the same ()Z call straight through JNI with ids looked up once.
 void BM_RawJniStaticBoolCall(benchmark::State& state) {
     startJvm();
-    JNIEnv* env = host::JniHostBackend::getInstance().getEnv();
-    jclass local = env->FindClass(host::kGameActivityClass);
+    JNIEnv* env = bridge::JniHostBackend::getInstance().getEnv();
+    jclass local = env->FindClass(contract::kGameActivityClass);
     jclass cls = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
     jmethodID id = env->GetStaticMethodID(cls, "isUserSignedIn", "()Z");
@@ -94,8 +94,8 @@ BENCHMARK(BM_RawJniStaticBoolCall);
 // A method the host lacks: found missing once, then skipped from the cache.
 void BM_BridgeMissingMethodCall(benchmark::State& state) {
     startJvm();
-    host::HostBridge& bridge = host::HostBridge::getInstance();
-    const std::string cls = host::kGameActivityClass;
+    bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
+    const std::string cls = contract::kGameActivityClass;
     const std::string name = "noSuchMethod";
     const std::string signature = "()Z";
     for (auto _ : state) benchmark::DoNotOptimize(bridge.callBool(cls, name, signature));

@@ -5,8 +5,8 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 
 namespace CorvaneAudioEngine {
 namespace android {
@@ -18,21 +18,21 @@ constexpr size_t kAssetsPrefixLength = sizeof kAssetsPrefix - 1;
 // time instead of remembered, so the memory stays bounded and no missing sound goes unreported.
 constexpr size_t kMaxReportedMissingFiles = 64;
 
-host::HostBridge& bridge() { return host::HostBridge::getInstance(); }
+bridge::HostBridge& bridge() { return bridge::HostBridge::getInstance(); }
 
-void callSound(const char* name, const char* signature, const host::HostArgs& args = {}) {
-    bridge().callVoid(host::kCorvaneSoundClass, name, signature, args);
+void callSound(const char* name, const char* signature, const bridge::HostArgs& args = {}) {
+    bridge().callVoid(contract::kCorvaneSoundClass, name, signature, args);
 }
 
-void callMusic(const char* name, const char* signature, const host::HostArgs& args = {}) {
-    bridge().callVoid(host::kCorvaneMusicClass, name, signature, args);
+void callMusic(const char* name, const char* signature, const bridge::HostArgs& args = {}) {
+    bridge().callVoid(contract::kCorvaneMusicClass, name, signature, args);
 }
 
 // The host's effect ids are Java ints; the game keeps them unsigned. The bits go through unchanged
 // both ways, so an id always comes back to the host as it was given.
-host::HostValue effectId(unsigned soundId) { return host::HostValue::ofInt(static_cast<int32_t>(soundId)); }
+bridge::HostValue effectId(unsigned soundId) { return bridge::HostValue::ofInt(static_cast<int32_t>(soundId)); }
 
-host::HostValue hostPath(const char* file) { return host::HostValue::ofString(getFullPathWithoutAssetsPrefix(file)); }
+bridge::HostValue hostPath(const char* file) { return bridge::HostValue::ofString(getFullPathWithoutAssetsPrefix(file)); }
 
 float volumeOrMissing(const char* classPath, const char* name) {
     const auto result = bridge().callStatic(classPath, name, "()F");
@@ -80,7 +80,7 @@ void AndroidJavaEngine::preloadBackgroundMusic(const char* file) {
 }
 
 void AndroidJavaEngine::playBackgroundMusic(const char* file, bool loop) {
-    callMusic("playBackgroundMusic", "(Ljava/lang/String;Z)V", {hostPath(file), host::HostValue::ofBool(loop)});
+    callMusic("playBackgroundMusic", "(Ljava/lang/String;Z)V", {hostPath(file), bridge::HostValue::ofBool(loop)});
 }
 
 void AndroidJavaEngine::stopBackgroundMusic(bool) { callMusic("stopBackgroundMusic", "()V"); }
@@ -94,42 +94,42 @@ void AndroidJavaEngine::rewindBackgroundMusic() { callMusic("rewindBackgroundMus
 bool AndroidJavaEngine::willPlayBackgroundMusic() { return true; }
 
 bool AndroidJavaEngine::isBackgroundMusicPlaying() {
-    return bridge().callBool(host::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z");
+    return bridge().callBool(contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z");
 }
 
 float AndroidJavaEngine::getBackgroundMusicVolume() {
-    return volumeOrMissing(host::kCorvaneMusicClass, "getBackgroundMusicVolume");
+    return volumeOrMissing(contract::kCorvaneMusicClass, "getBackgroundMusicVolume");
 }
 
 void AndroidJavaEngine::setBackgroundMusicVolume(float volume) {
-    callMusic("setBackgroundMusicVolume", "(F)V", {host::HostValue::ofFloat(volume)});
+    callMusic("setBackgroundMusicVolume", "(F)V", {bridge::HostValue::ofFloat(volume)});
 }
 
 // --- effects -------------------------------------------------------------------------------------
 
-float AndroidJavaEngine::getEffectsVolume() { return volumeOrMissing(host::kCorvaneSoundClass, "getEffectsVolume"); }
+float AndroidJavaEngine::getEffectsVolume() { return volumeOrMissing(contract::kCorvaneSoundClass, "getEffectsVolume"); }
 
 void AndroidJavaEngine::setEffectsVolume(float volume) {
-    callSound("setEffectsVolume", "(F)V", {host::HostValue::ofFloat(volume)});
+    callSound("setEffectsVolume", "(F)V", {bridge::HostValue::ofFloat(volume)});
 }
 
 unsigned AndroidJavaEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
-    const int32_t id = bridge().callInt(host::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
-                                        {hostPath(file), host::HostValue::ofBool(loop), host::HostValue::ofFloat(pitch),
-                                         host::HostValue::ofFloat(pan), host::HostValue::ofFloat(gain)});
+    const int32_t id = bridge().callInt(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+                                        {hostPath(file), bridge::HostValue::ofBool(loop), bridge::HostValue::ofFloat(pitch),
+                                         bridge::HostValue::ofFloat(pan), bridge::HostValue::ofFloat(gain)});
     return static_cast<unsigned>(id);
 }
 
 void AndroidJavaEngine::setEffectPitch(unsigned soundId, float pitch) {
-    callSound("setEffectPitch", "(IF)V", {effectId(soundId), host::HostValue::ofFloat(pitch)});
+    callSound("setEffectPitch", "(IF)V", {effectId(soundId), bridge::HostValue::ofFloat(pitch)});
 }
 
 void AndroidJavaEngine::setEffectVolume(unsigned soundId, float volume) {
-    callSound("setEffectVolume", "(IF)V", {effectId(soundId), host::HostValue::ofFloat(volume)});
+    callSound("setEffectVolume", "(IF)V", {effectId(soundId), bridge::HostValue::ofFloat(volume)});
 }
 
 void AndroidJavaEngine::setEffectPriority(unsigned soundId, int priority) {
-    callSound("setEffectPriority", "(II)V", {effectId(soundId), host::HostValue::ofInt(priority)});
+    callSound("setEffectPriority", "(II)V", {effectId(soundId), bridge::HostValue::ofInt(priority)});
 }
 
 void AndroidJavaEngine::pauseEffect(unsigned soundId) { callSound("pauseEffect", "(I)V", {effectId(soundId)}); }

@@ -17,7 +17,7 @@
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/shell/CorvaneGameManager.h"
-#include "game/track/RaceTrackGPSMapLayer.h"
+#include "game/race/RaceTrackGPSMapLayer.h"
 
 namespace {
 

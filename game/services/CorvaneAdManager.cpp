@@ -4,8 +4,8 @@
 #include <limits>
 #include <mutex>
 
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void CorvaneAdManager::setInterstitialAdDelayInSeconds(float seconds) {
 
 bool CorvaneAdManager::showInterstialAdIfReady() {
     if (interstitialNetwork != AdNetworkAdMob) return false;
-    if (!host::HostBridge::getInstance().callBool(host::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z")) {
+    if (!bridge::HostBridge::getInstance().callBool(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z")) {
         return false;
     }
     // The ad has its own sound; the game is silent until the host reports the ad closed.
@@ -56,8 +56,8 @@ void CorvaneAdManager::interstitialAdFinished() {
 }
 
 void CorvaneAdManager::setBannerAdHidden(bool hidden) {
-    host::HostBridge::getInstance().callVoid(host::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
-                                             {host::HostValue::ofBool(hidden)});
+    bridge::HostBridge::getInstance().callVoid(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
+                                             {bridge::HostValue::ofBool(hidden)});
 }
 
 void CorvaneAdManager::setBannerAdActive(bool) {}

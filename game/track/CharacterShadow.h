@@ -4,7 +4,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 #include "game/level/CorvanePoint.h"
-#include "game/track/StripVertexArray.h"
+#include "game/draw/StripVertexArray.h"
 
 class LevelVertices;
 

@@ -16,7 +16,7 @@
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/LevelContainer.h"
-#include "game/track/CorvaneDrawNode.h"
+#include "game/draw/CorvaneDrawNode.h"
 
 const int LevelStaticObjects::kBandZOrders[kBandCount] = {-100050, -50, 3000, 2000, 1000, 4000};
 

@@ -1,20 +1,23 @@
 #include "host/desktop/DesktopAds.h"
 
-#include "host/bridge/HostClasses.h"
-#include "host/bridge/NativeHostBackend.h"
+#include "game/contract/HostContract.h"
+#include "bridge/NativeHostBackend.h"
 
 namespace host {
 
-void DesktopAds::registerMethods(NativeHostBackend& backend) {
-    backend.registerMethod(kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
+using bridge::HostValue;
+using bridge::HostArgs;
+
+void DesktopAds::registerMethods(bridge::NativeHostBackend& backend) {
+    backend.registerMethod(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
                            [](const HostArgs&) { return HostValue::ofBool(false); });
-    backend.registerMethod(kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
+    backend.registerMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
                            [](const HostArgs&) { return HostValue(); });
 }
 
-void DesktopAds::unregisterMethods(NativeHostBackend& backend) {
-    backend.unregisterMethod(kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z");
-    backend.unregisterMethod(kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V");
+void DesktopAds::unregisterMethods(bridge::NativeHostBackend& backend) {
+    backend.unregisterMethod(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z");
+    backend.unregisterMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V");
 }
 
 }  // namespace host

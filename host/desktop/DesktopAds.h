@@ -1,15 +1,18 @@
 #pragma once
 
+namespace bridge {
+class NativeHostBackend;
+}  // namespace bridge
+
 namespace host {
 
-class NativeHostBackend;
 
 /// The desktop shows no ads: no interstitial is ever ready and the banner calls do nothing.
 class DesktopAds {
 public:
     /// Registers GoogleAds' static_showInterstitialAdIfReady and static_setBannerAdHidden.
-    static void registerMethods(NativeHostBackend& backend);
-    static void unregisterMethods(NativeHostBackend& backend);
+    static void registerMethods(bridge::NativeHostBackend& backend);
+    static void unregisterMethods(bridge::NativeHostBackend& backend);
 };
 
 }  // namespace host

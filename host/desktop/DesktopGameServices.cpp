@@ -11,10 +11,13 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "host/bridge/HostClasses.h"
-#include "host/bridge/NativeHostBackend.h"
+#include "game/contract/HostContract.h"
+#include "bridge/NativeHostBackend.h"
 
 namespace host {
+
+using bridge::HostValue;
+using bridge::HostArgs;
 namespace {
 
 constexpr const char kFileHeader[] = "wintrovale game services 1";
@@ -53,8 +56,8 @@ bool parseScore(const std::string& text, int64_t& score) {
 
 DesktopGameServices::DesktopGameServices(std::string filePath) : filePath_(std::move(filePath)) {}
 
-void DesktopGameServices::registerMethods(NativeHostBackend& backend) {
-    const std::string cls = kGameActivityClass;
+void DesktopGameServices::registerMethods(bridge::NativeHostBackend& backend) {
+    const std::string cls = contract::kGameActivityClass;
     backend.registerMethod(cls, "signInUser", "()V", [this](const HostArgs&) {
         signIn();
         return HostValue();
@@ -86,8 +89,8 @@ void DesktopGameServices::registerMethods(NativeHostBackend& backend) {
     });
 }
 
-void DesktopGameServices::unregisterMethods(NativeHostBackend& backend) {
-    for (const MethodName& method : kMethods) backend.unregisterMethod(kGameActivityClass, method.name, method.signature);
+void DesktopGameServices::unregisterMethods(bridge::NativeHostBackend& backend) {
+    for (const MethodName& method : kMethods) backend.unregisterMethod(contract::kGameActivityClass, method.name, method.signature);
 }
 
 std::string DesktopGameServices::getUserName() const {

@@ -6,9 +6,12 @@
 #include <set>
 #include <string>
 
+namespace bridge {
+class NativeHostBackend;
+}  // namespace bridge
+
 namespace host {
 
-class NativeHostBackend;
 
 /// The desktop's game services: a local profile signed in as the operating-system user, with each
 /// leaderboard's best score (the lowest: scores are race times in milliseconds) and the unlocked
@@ -22,8 +25,8 @@ public:
     /// Registers signInUser, signOutUser, isUserSignedIn, getUserName, postScore, postAchievement,
     /// showLeaderboards and showAchievements of GameActivity, calling this object, which must
     /// outlive the registration.
-    void registerMethods(NativeHostBackend& backend);
-    static void unregisterMethods(NativeHostBackend& backend);
+    void registerMethods(bridge::NativeHostBackend& backend);
+    static void unregisterMethods(bridge::NativeHostBackend& backend);
 
     void signIn() { signedIn_ = true; }
     void signOut() { signedIn_ = false; }

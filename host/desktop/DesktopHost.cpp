@@ -1,15 +1,17 @@
 #include "host/desktop/DesktopHost.h"
 
-#include "host/bridge/HostBridge.h"
+#include "bridge/HostBridge.h"
 #include "host/desktop/DesktopAds.h"
 
 namespace host {
+
+using bridge::HostBridge;
 
 DesktopHost::~DesktopHost() { uninstall(); }
 
 void DesktopHost::install() { install(HostBridge::getInstance().getNativeBackend()); }
 
-void DesktopHost::install(NativeHostBackend& backend) {
+void DesktopHost::install(bridge::NativeHostBackend& backend) {
     uninstall();
     gameServices_.registerMethods(backend);
     urlOpener_.registerMethods(backend);

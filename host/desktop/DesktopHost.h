@@ -5,9 +5,12 @@
 #include "host/desktop/DesktopGameServices.h"
 #include "host/desktop/DesktopUrlOpener.h"
 
+namespace bridge {
+class NativeHostBackend;
+}  // namespace bridge
+
 namespace host {
 
-class NativeHostBackend;
 
 /// Everything the desktop game's host supplies besides sound: game services, ads and URL opening,
 /// registered in the host bridge's native backend. The desktop main keeps one for the whole run.
@@ -21,7 +24,7 @@ public:
 
     /// Registers into the bridge's native backend (or `backend`).
     void install();
-    void install(NativeHostBackend& backend);
+    void install(bridge::NativeHostBackend& backend);
     void uninstall();
 
     DesktopGameServices& getGameServices() { return gameServices_; }
@@ -30,7 +33,7 @@ public:
 private:
     DesktopGameServices gameServices_;
     DesktopUrlOpener urlOpener_;
-    NativeHostBackend* installedIn_ = nullptr;
+    bridge::NativeHostBackend* installedIn_ = nullptr;
 };
 
 }  // namespace host

@@ -10,24 +10,27 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpUrl.h"
-#include "host/bridge/HostClasses.h"
-#include "host/bridge/NativeHostBackend.h"
+#include "game/contract/HostContract.h"
+#include "bridge/NativeHostBackend.h"
 
 extern char** environ;
 
 namespace host {
 
+using bridge::HostValue;
+using bridge::HostArgs;
+
 DesktopUrlOpener::DesktopUrlOpener(std::string program) : program_(std::move(program)) {}
 
-void DesktopUrlOpener::registerMethods(NativeHostBackend& backend) {
-    backend.registerMethod(kGameActivityClass, "openURL", "(Ljava/lang/String;)V", [this](const HostArgs& args) {
+void DesktopUrlOpener::registerMethods(bridge::NativeHostBackend& backend) {
+    backend.registerMethod(contract::kGameActivityClass, "openURL", "(Ljava/lang/String;)V", [this](const HostArgs& args) {
         openURL(args[0].asString());
         return HostValue();
     });
 }
 
-void DesktopUrlOpener::unregisterMethods(NativeHostBackend& backend) {
-    backend.unregisterMethod(kGameActivityClass, "openURL", "(Ljava/lang/String;)V");
+void DesktopUrlOpener::unregisterMethods(bridge::NativeHostBackend& backend) {
+    backend.unregisterMethod(contract::kGameActivityClass, "openURL", "(Ljava/lang/String;)V");
 }
 
 bool DesktopUrlOpener::openURL(const std::string& url) {

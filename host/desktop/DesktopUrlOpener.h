@@ -2,9 +2,12 @@
 
 #include <string>
 
+namespace bridge {
+class NativeHostBackend;
+}  // namespace bridge
+
 namespace host {
 
-class NativeHostBackend;
 
 /// Opens web pages with the system's URL opener. Only http and https addresses are opened, and the
 /// opener is started directly with a fixed argument list (program, address), never through a shell.
@@ -14,8 +17,8 @@ public:
     explicit DesktopUrlOpener(std::string program = kDefaultProgram);
 
     /// Registers GameActivity's openURL, calling this object, which must outlive the registration.
-    void registerMethods(NativeHostBackend& backend);
-    static void unregisterMethods(NativeHostBackend& backend);
+    void registerMethods(bridge::NativeHostBackend& backend);
+    static void unregisterMethods(bridge::NativeHostBackend& backend);
 
     /// True when the opener was started for `url`; false, with a log line, for an address that is
     /// not http or https or an opener that cannot be started. Does not wait for the opener.

@@ -6,14 +6,14 @@
 #include "TestFileSystem.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 #include "host/desktop/audio/DesktopAudio.h"
 #include "host/desktop/audio/WavFile.h"
 
 using host::DesktopAudio;
-using host::HostBridge;
-using host::HostValue;
+using bridge::HostBridge;
+using bridge::HostValue;
 
 namespace {
 
@@ -25,33 +25,33 @@ struct Method {
 
 // Every method the phone host's sound and music classes have, as the game looks them up.
 const Method kMethods[] = {
-    {host::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I"},
-    {host::kCorvaneSoundClass, "getEffectsVolume", "()F"},
-    {host::kCorvaneSoundClass, "setEffectsVolume", "(F)V"},
-    {host::kCorvaneSoundClass, "setEffectVolume", "(IF)V"},
-    {host::kCorvaneSoundClass, "setEffectPitch", "(IF)V"},
-    {host::kCorvaneSoundClass, "setEffectPriority", "(II)V"},
-    {host::kCorvaneSoundClass, "pauseEffect", "(I)V"},
-    {host::kCorvaneSoundClass, "resumeEffect", "(I)V"},
-    {host::kCorvaneSoundClass, "stopEffect", "(I)V"},
-    {host::kCorvaneSoundClass, "pauseAllEffects", "()V"},
-    {host::kCorvaneSoundClass, "resumeAllEffects", "()V"},
-    {host::kCorvaneSoundClass, "stopAllEffects", "()V"},
-    {host::kCorvaneSoundClass, "preloadEffect", "(Ljava/lang/String;)V"},
-    {host::kCorvaneSoundClass, "unloadEffect", "(Ljava/lang/String;)V"},
-    {host::kCorvaneSoundClass, "end", "()V"},
-    {host::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V"},
-    {host::kCorvaneMusicClass, "stopBackgroundMusic", "()V"},
-    {host::kCorvaneMusicClass, "pauseBackgroundMusic", "()V"},
-    {host::kCorvaneMusicClass, "resumeBackgroundMusic", "()V"},
-    {host::kCorvaneMusicClass, "rewindBackgroundMusic", "()V"},
-    {host::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z"},
-    {host::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F"},
-    {host::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V"},
-    {host::kCorvaneMusicClass, "preloadBackgroundMusic", "(Ljava/lang/String;)V"},
+    {contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I"},
+    {contract::kCorvaneSoundClass, "getEffectsVolume", "()F"},
+    {contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V"},
+    {contract::kCorvaneSoundClass, "setEffectVolume", "(IF)V"},
+    {contract::kCorvaneSoundClass, "setEffectPitch", "(IF)V"},
+    {contract::kCorvaneSoundClass, "setEffectPriority", "(II)V"},
+    {contract::kCorvaneSoundClass, "pauseEffect", "(I)V"},
+    {contract::kCorvaneSoundClass, "resumeEffect", "(I)V"},
+    {contract::kCorvaneSoundClass, "stopEffect", "(I)V"},
+    {contract::kCorvaneSoundClass, "pauseAllEffects", "()V"},
+    {contract::kCorvaneSoundClass, "resumeAllEffects", "()V"},
+    {contract::kCorvaneSoundClass, "stopAllEffects", "()V"},
+    {contract::kCorvaneSoundClass, "preloadEffect", "(Ljava/lang/String;)V"},
+    {contract::kCorvaneSoundClass, "unloadEffect", "(Ljava/lang/String;)V"},
+    {contract::kCorvaneSoundClass, "end", "()V"},
+    {contract::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V"},
+    {contract::kCorvaneMusicClass, "stopBackgroundMusic", "()V"},
+    {contract::kCorvaneMusicClass, "pauseBackgroundMusic", "()V"},
+    {contract::kCorvaneMusicClass, "resumeBackgroundMusic", "()V"},
+    {contract::kCorvaneMusicClass, "rewindBackgroundMusic", "()V"},
+    {contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z"},
+    {contract::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F"},
+    {contract::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V"},
+    {contract::kCorvaneMusicClass, "preloadBackgroundMusic", "(Ljava/lang/String;)V"},
 };
 
-host::NativeHostBackend& backend() { return HostBridge::getInstance().getNativeBackend(); }
+bridge::NativeHostBackend& backend() { return HostBridge::getInstance().getNativeBackend(); }
 
 }  // namespace
 
@@ -72,20 +72,20 @@ TEST(DesktopAudio, WithoutADeviceEveryCallIsHarmless) {
     DesktopAudio audio;
     audio.install();
     HostBridge& bridge = HostBridge::getInstance();
-    EXPECT_EQ(bridge.callInt(host::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+    EXPECT_EQ(bridge.callInt(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
                              {HostValue::ofString("motor2.wav"), HostValue::ofBool(true), HostValue::ofFloat(1),
                               HostValue::ofFloat(0), HostValue::ofFloat(1)}),
               0);
-    bridge.callVoid(host::kCorvaneSoundClass, "setEffectsVolume", "(F)V", {HostValue::ofFloat(0.5f)});
-    EXPECT_FLOAT_EQ(bridge.callFloat(host::kCorvaneSoundClass, "getEffectsVolume", "()F"), 0.5f);
-    bridge.callVoid(host::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V",
+    bridge.callVoid(contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V", {HostValue::ofFloat(0.5f)});
+    EXPECT_FLOAT_EQ(bridge.callFloat(contract::kCorvaneSoundClass, "getEffectsVolume", "()F"), 0.5f);
+    bridge.callVoid(contract::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V",
                     {HostValue::ofString("race1.mp3"), HostValue::ofBool(false)});
-    EXPECT_FALSE(bridge.callBool(host::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z"));
+    EXPECT_FALSE(bridge.callBool(contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z"));
     for (const char* name : {"pauseBackgroundMusic", "resumeBackgroundMusic", "rewindBackgroundMusic",
                              "stopBackgroundMusic"}) {
-        bridge.callVoid(host::kCorvaneMusicClass, name, "()V");
+        bridge.callVoid(contract::kCorvaneMusicClass, name, "()V");
     }
-    bridge.callVoid(host::kCorvaneSoundClass, "end", "()V");
+    bridge.callVoid(contract::kCorvaneSoundClass, "end", "()V");
     std::vector<float> mix(200, 1.0f);
     audio.render(mix.data(), 100);
     EXPECT_EQ(mix, std::vector<float>(200, 0.0f));

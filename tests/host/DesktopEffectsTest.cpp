@@ -13,7 +13,7 @@ using audio_test::channel;
 using audio_test::dominantFrequency;
 using audio_test::rms;
 using host::EffectPlayer;
-using host::HostValue;
+using bridge::HostValue;
 using host::WavFile;
 
 namespace {
@@ -228,14 +228,14 @@ TEST_F(DesktopEffectsTest, PreloadUnloadEndAndTheEffectsVolume) {
     const Row rows[] = {{0.3f, 0.3f}, {2.0f, 1.0f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}, {0.7f, 0.7f}};
     for (const Row& row : rows) {
         sound("setEffectsVolume", "(F)V", {HostValue::ofFloat(row.set)});
-        EXPECT_FLOAT_EQ(bridge().callFloat(host::kCorvaneSoundClass, "getEffectsVolume", "()F"), row.got) << row.set;
+        EXPECT_FLOAT_EQ(bridge().callFloat(contract::kCorvaneSoundClass, "getEffectsVolume", "()F"), row.got) << row.set;
     }
     playEffect("tone.wav", true, 1.0f, 0.0f, 1.0f);
     // The game's sound engine ended: everything stops and the next one starts from the defaults.
     sound("end", "()V");
     EXPECT_LT(leftLevel(0.1), kSilence);
     EXPECT_EQ(audio_.getEffects().getLoadedCount(), 0u);
-    EXPECT_FLOAT_EQ(bridge().callFloat(host::kCorvaneSoundClass, "getEffectsVolume", "()F"), 1.0f);
+    EXPECT_FLOAT_EQ(bridge().callFloat(contract::kCorvaneSoundClass, "getEffectsVolume", "()F"), 1.0f);
 }
 
 TEST_F(DesktopEffectsTest, AStereoEffectIsPannedLikeAMonoOne) {

@@ -5,15 +5,15 @@
 
 #include "TestFileSystem.h"
 #include "engine/base/Log.h"
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 #include "host/desktop/DesktopAds.h"
 #include "host/desktop/DesktopGameServices.h"
 #include "host/desktop/DesktopHost.h"
 
 using host::DesktopGameServices;
-using host::HostBridge;
-using host::HostValue;
+using bridge::HostBridge;
+using bridge::HostValue;
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST(DesktopHost, AnswersTheGameThroughTheHostBridge) {
         host::DesktopHost desktop;
         desktop.getGameServices() = DesktopGameServices(dir.file("gameServices.txt"));
         desktop.install();
-        const std::string cls = host::kGameActivityClass;
+        const std::string cls = contract::kGameActivityClass;
         EXPECT_TRUE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
         EXPECT_EQ(bridge.callString(cls, "getUserName", "()Ljava/lang/String;"),
                   DesktopGameServices::operatingSystemUserName());
@@ -169,15 +169,15 @@ TEST(DesktopHost, AnswersTheGameThroughTheHostBridge) {
         EXPECT_TRUE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
 
         // No interstitial is ever ready; the banner calls are answered and do nothing.
-        EXPECT_TRUE(bridge.getNativeBackend().hasMethod(host::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
-        const auto ready = bridge.callStatic(host::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z");
+        EXPECT_TRUE(bridge.getNativeBackend().hasMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
+        const auto ready = bridge.callStatic(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z");
         ASSERT_TRUE(ready.has_value());
         EXPECT_FALSE(ready->asBool());
-        EXPECT_TRUE(bridge.callStatic(host::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
+        EXPECT_TRUE(bridge.callStatic(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
                                       {HostValue::ofBool(true)})
                         .has_value());
     }
     // Gone with the desktop host.
-    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(host::kGameActivityClass, "isUserSignedIn", "()Z"));
-    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(host::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
+    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(contract::kGameActivityClass, "isUserSignedIn", "()Z"));
+    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
 }

@@ -11,7 +11,7 @@
 using audio_test::channel;
 using audio_test::dominantFrequency;
 using audio_test::rms;
-using host::HostValue;
+using bridge::HostValue;
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
         writeResource("song.mp3", song);
     }
     double level(double seconds) { return rms(channel(render(seconds), 0)); }
-    float volume() { return bridge().callFloat(host::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F"); }
+    float volume() { return bridge().callFloat(contract::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F"); }
 };
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include "TestFileSystem.h"
 #include "engine/base/Log.h"
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 #include "host/desktop/DesktopUrlOpener.h"
 
 using host::DesktopUrlOpener;
@@ -97,12 +97,12 @@ TEST_F(DesktopUrlOpenerTest, AnOpenerThatCannotStartIsALogLine) {
 }
 
 TEST_F(DesktopUrlOpenerTest, TheGameReachesItAsGameActivityOpenUrl) {
-    auto& bridge = host::HostBridge::getInstance();
+    auto& bridge = bridge::HostBridge::getInstance();
     bridge.getNativeBackend().unregisterAll();
     DesktopUrlOpener opener(WINTROVALE_URL_RECORDER);
     opener.registerMethods(bridge.getNativeBackend());
-    bridge.callVoid(host::kGameActivityClass, "openURL", "(Ljava/lang/String;)V",
-                    {host::HostValue::ofString("https://example.org/more")});
+    bridge.callVoid(contract::kGameActivityClass, "openURL", "(Ljava/lang/String;)V",
+                    {bridge::HostValue::ofString("https://example.org/more")});
     EXPECT_EQ(waitForRecord(dir.file("record")), "2\nhttps://example.org/more\n");
     DesktopUrlOpener::unregisterMethods(bridge.getNativeBackend());
 }

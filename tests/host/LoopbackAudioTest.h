@@ -8,8 +8,8 @@
 
 #include "TestFileSystem.h"
 #include "engine/base/FileUtils.h"
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 #include "host/desktop/audio/DesktopAudio.h"
 
 /// Desktop audio on the loopback device, its host methods installed, resources found in a fresh
@@ -30,7 +30,7 @@ protected:
     }
 
     static engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
-    static host::HostBridge& bridge() { return host::HostBridge::getInstance(); }
+    static bridge::HostBridge& bridge() { return bridge::HostBridge::getInstance(); }
 
     void writeResource(const std::string& name, const std::string& bytes) {
         std::ofstream out(dir_.file(name), std::ios::binary);
@@ -46,27 +46,27 @@ protected:
 
     // The game's calls, by the names and signatures the phone host's classes have.
     int32_t playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-        return bridge().callInt(host::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
-                                {host::HostValue::ofString(file), host::HostValue::ofBool(loop),
-                                 host::HostValue::ofFloat(pitch), host::HostValue::ofFloat(pan),
-                                 host::HostValue::ofFloat(gain)});
+        return bridge().callInt(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+                                {bridge::HostValue::ofString(file), bridge::HostValue::ofBool(loop),
+                                 bridge::HostValue::ofFloat(pitch), bridge::HostValue::ofFloat(pan),
+                                 bridge::HostValue::ofFloat(gain)});
     }
-    void sound(const char* name, const char* signature, const host::HostArgs& args = {}) {
-        bridge().callVoid(host::kCorvaneSoundClass, name, signature, args);
+    void sound(const char* name, const char* signature, const bridge::HostArgs& args = {}) {
+        bridge().callVoid(contract::kCorvaneSoundClass, name, signature, args);
     }
-    void effectCall(const char* name, int32_t id) { sound(name, "(I)V", {host::HostValue::ofInt(id)}); }
+    void effectCall(const char* name, int32_t id) { sound(name, "(I)V", {bridge::HostValue::ofInt(id)}); }
     void effectCall(const char* name, int32_t id, float value) {
-        sound(name, "(IF)V", {host::HostValue::ofInt(id), host::HostValue::ofFloat(value)});
+        sound(name, "(IF)V", {bridge::HostValue::ofInt(id), bridge::HostValue::ofFloat(value)});
     }
-    void music(const char* name, const char* signature = "()V", const host::HostArgs& args = {}) {
-        bridge().callVoid(host::kCorvaneMusicClass, name, signature, args);
+    void music(const char* name, const char* signature = "()V", const bridge::HostArgs& args = {}) {
+        bridge().callVoid(contract::kCorvaneMusicClass, name, signature, args);
     }
     void playMusic(const std::string& file, bool loop) {
         music("playBackgroundMusic", "(Ljava/lang/String;Z)V",
-              {host::HostValue::ofString(file), host::HostValue::ofBool(loop)});
+              {bridge::HostValue::ofString(file), bridge::HostValue::ofBool(loop)});
     }
     bool isMusicPlaying() {
-        return bridge().callBool(host::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z");
+        return bridge().callBool(contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z");
     }
 
     TempDirectory dir_;

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "host/bridge/HostBridge.h"
+#include "bridge/HostBridge.h"
 #include "host/desktop/audio/DesktopSoundMethods.h"
 
 namespace host {
+
+using bridge::HostBridge;
 namespace {
 
 // A long stall (a race loading) is not made up for in full: at most this much mix is dropped at once.
@@ -75,7 +77,7 @@ void DesktopAudio::render(float* out, int frames) {
 
 void DesktopAudio::install() { install(HostBridge::getInstance().getNativeBackend()); }
 
-void DesktopAudio::install(NativeHostBackend& backend) {
+void DesktopAudio::install(bridge::NativeHostBackend& backend) {
     uninstall();
     DesktopSoundMethods::registerMethods(backend, *this);
     installedIn_ = &backend;

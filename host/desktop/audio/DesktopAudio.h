@@ -7,9 +7,12 @@
 #include "host/desktop/audio/EffectPlayer.h"
 #include "host/desktop/audio/MusicPlayer.h"
 
+namespace bridge {
+class NativeHostBackend;
+}  // namespace bridge
+
 namespace host {
 
-class NativeHostBackend;
 
 /// The desktop game's sound: one OpenAL device with the effect player and the music player in it,
 /// reached by the game through the audio/CorvaneSound and audio/CorvaneMusic host methods. Made,
@@ -54,7 +57,7 @@ public:
 
     /// Registers the sound and music host methods in the bridge's native backend (or `backend`).
     void install();
-    void install(NativeHostBackend& backend);
+    void install(bridge::NativeHostBackend& backend);
     void uninstall();
 
 private:
@@ -64,7 +67,7 @@ private:
     bool dropMix_ = false;
     double framesOwed_ = 0;
     std::vector<float> scratch_;
-    NativeHostBackend* installedIn_ = nullptr;
+    bridge::NativeHostBackend* installedIn_ = nullptr;
 };
 
 }  // namespace host

@@ -3,12 +3,16 @@
 #include <functional>
 #include <vector>
 
-#include "host/bridge/HostClasses.h"
-#include "host/bridge/HostMethodSignature.h"
-#include "host/bridge/NativeHostBackend.h"
+#include "game/contract/HostContract.h"
+#include "bridge/HostMethodSignature.h"
+#include "bridge/NativeHostBackend.h"
 #include "host/desktop/audio/DesktopAudio.h"
 
 namespace host {
+
+using bridge::HostValue;
+using bridge::HostArgs;
+using bridge::HostMethodSignature;
 namespace {
 
 struct MethodRow {
@@ -23,115 +27,115 @@ HostValue none() { return HostValue(); }
 const std::vector<MethodRow>& methodTable() {
     static const std::vector<MethodRow> rows = {
         // Sound effects.
-        {kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+        {contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
          [](DesktopAudio& audio, const HostArgs& a) {
              return HostValue::ofInt(audio.getEffects().play(a[0].asString(), a[1].asBool(), a[2].asFloat(),
                                                              a[3].asFloat(), a[4].asFloat()));
          }},
-        {kCorvaneSoundClass, "getEffectsVolume", "()F",
+        {contract::kCorvaneSoundClass, "getEffectsVolume", "()F",
          [](DesktopAudio& audio, const HostArgs&) { return HostValue::ofFloat(audio.getEffects().getEffectsVolume()); }},
-        {kCorvaneSoundClass, "setEffectsVolume", "(F)V",
+        {contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setEffectsVolume(a[0].asFloat());
              return none();
          }},
-        {kCorvaneSoundClass, "setEffectVolume", "(IF)V",
+        {contract::kCorvaneSoundClass, "setEffectVolume", "(IF)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setGain(a[0].asInt(), a[1].asFloat());
              return none();
          }},
-        {kCorvaneSoundClass, "setEffectPitch", "(IF)V",
+        {contract::kCorvaneSoundClass, "setEffectPitch", "(IF)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setPitch(a[0].asInt(), a[1].asFloat());
              return none();
          }},
-        {kCorvaneSoundClass, "setEffectPriority", "(II)V",
+        {contract::kCorvaneSoundClass, "setEffectPriority", "(II)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setPriority(a[0].asInt(), a[1].asInt());
              return none();
          }},
-        {kCorvaneSoundClass, "pauseEffect", "(I)V",
+        {contract::kCorvaneSoundClass, "pauseEffect", "(I)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().pause(a[0].asInt());
              return none();
          }},
-        {kCorvaneSoundClass, "resumeEffect", "(I)V",
+        {contract::kCorvaneSoundClass, "resumeEffect", "(I)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().resume(a[0].asInt());
              return none();
          }},
-        {kCorvaneSoundClass, "stopEffect", "(I)V",
+        {contract::kCorvaneSoundClass, "stopEffect", "(I)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().stop(a[0].asInt());
              return none();
          }},
-        {kCorvaneSoundClass, "pauseAllEffects", "()V",
+        {contract::kCorvaneSoundClass, "pauseAllEffects", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().pauseAll();
              return none();
          }},
-        {kCorvaneSoundClass, "resumeAllEffects", "()V",
+        {contract::kCorvaneSoundClass, "resumeAllEffects", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().resumeAll();
              return none();
          }},
-        {kCorvaneSoundClass, "stopAllEffects", "()V",
+        {contract::kCorvaneSoundClass, "stopAllEffects", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().stopAll();
              return none();
          }},
-        {kCorvaneSoundClass, "preloadEffect", "(Ljava/lang/String;)V",
+        {contract::kCorvaneSoundClass, "preloadEffect", "(Ljava/lang/String;)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().preload(a[0].asString());
              return none();
          }},
-        {kCorvaneSoundClass, "unloadEffect", "(Ljava/lang/String;)V",
+        {contract::kCorvaneSoundClass, "unloadEffect", "(Ljava/lang/String;)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().unload(a[0].asString());
              return none();
          }},
         // The game's sound engine is gone: the next one starts from nothing, as a new player would.
-        {kCorvaneSoundClass, "end", "()V",
+        {contract::kCorvaneSoundClass, "end", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().reset();
              return none();
          }},
         // Music.
-        {kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V",
+        {contract::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getMusic().play(a[0].asString(), a[1].asBool());
              return none();
          }},
-        {kCorvaneMusicClass, "stopBackgroundMusic", "()V",
+        {contract::kCorvaneMusicClass, "stopBackgroundMusic", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().stop();
              return none();
          }},
-        {kCorvaneMusicClass, "pauseBackgroundMusic", "()V",
+        {contract::kCorvaneMusicClass, "pauseBackgroundMusic", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().pause();
              return none();
          }},
-        {kCorvaneMusicClass, "resumeBackgroundMusic", "()V",
+        {contract::kCorvaneMusicClass, "resumeBackgroundMusic", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().resume();
              return none();
          }},
-        {kCorvaneMusicClass, "rewindBackgroundMusic", "()V",
+        {contract::kCorvaneMusicClass, "rewindBackgroundMusic", "()V",
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().rewind();
              return none();
          }},
-        {kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z",
+        {contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z",
          [](DesktopAudio& audio, const HostArgs&) { return HostValue::ofBool(audio.getMusic().isPlaying()); }},
-        {kCorvaneMusicClass, "getBackgroundMusicVolume", "()F",
+        {contract::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F",
          [](DesktopAudio& audio, const HostArgs&) { return HostValue::ofFloat(audio.getMusic().getVolume()); }},
-        {kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V",
+        {contract::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getMusic().setVolume(a[0].asFloat());
              return none();
          }},
-        {kCorvaneMusicClass, "preloadBackgroundMusic", "(Ljava/lang/String;)V",
+        {contract::kCorvaneMusicClass, "preloadBackgroundMusic", "(Ljava/lang/String;)V",
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getMusic().preload(a[0].asString());
              return none();
@@ -142,7 +146,7 @@ const std::vector<MethodRow>& methodTable() {
 
 }  // namespace
 
-void DesktopSoundMethods::registerMethods(NativeHostBackend& backend, DesktopAudio& audio) {
+void DesktopSoundMethods::registerMethods(bridge::NativeHostBackend& backend, DesktopAudio& audio) {
     for (const MethodRow& row : methodTable()) {
         HostMethodSignature signature;
         HostMethodSignature::parse(row.signature, signature);
@@ -156,7 +160,7 @@ void DesktopSoundMethods::registerMethods(NativeHostBackend& backend, DesktopAud
     }
 }
 
-void DesktopSoundMethods::unregisterMethods(NativeHostBackend& backend) {
+void DesktopSoundMethods::unregisterMethods(bridge::NativeHostBackend& backend) {
     for (const MethodRow& row : methodTable()) backend.unregisterMethod(row.classPath, row.name, row.signature);
 }
 

@@ -149,7 +149,7 @@ TEST_F(AndroidJavaEngineTest, EndDeletesTheEngineAndTheNextUseMakesANewOne) {
 }
 
 TEST_F(AndroidJavaEngineTest, AHostWithoutTheMethodsGivesNeutralValues) {
-    host::HostBridge::getInstance().getNativeBackend().unregisterAll();
+    bridge::HostBridge::getInstance().getNativeBackend().unregisterAll();
     engine::LogCapture log;
     SimpleAudioEngine* engine = SimpleAudioEngine::getInstance();
     EXPECT_EQ(engine->playEffect("C5.wav", false, 1, 0, 1), 0u);

@@ -28,7 +28,7 @@ protected:
     /// The file names of the songs played so far, in order.
     std::vector<std::string> songsPlayed() const {
         std::vector<std::string> songs;
-        for (const host::HostArgs& args : host.callsOf("playBackgroundMusic")) {
+        for (const bridge::HostArgs& args : host.callsOf("playBackgroundMusic")) {
             EXPECT_FALSE(args[1].asBool()) << "songs play once, without looping";
             songs.push_back(args[0].asString());
         }
@@ -204,7 +204,7 @@ TEST_F(CorvaneGameAudioTest, AFacadeGoingAwayReleasesTheSound) {
 }
 
 TEST_F(CorvaneGameAudioTest, WithoutHostSoundEverythingIsSilentAndNeutral) {
-    host::HostBridge::getInstance().getNativeBackend().unregisterAll();
+    bridge::HostBridge::getInstance().getNativeBackend().unregisterAll();
     engine::LogCapture log;
     CorvaneGameAudio* audio = makeAudio();
     EXPECT_EQ(audio->playEffect("C5.wav"), 0u);

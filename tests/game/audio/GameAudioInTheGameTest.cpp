@@ -96,7 +96,7 @@ TEST_F(HudAudioTest, FourLowBeepsAndAHighOneStartTheRace) {
     host.take();
     runCountdown();
     std::vector<float> pitches;
-    for (const host::HostArgs& args : host.callsOf("playEffect")) {
+    for (const bridge::HostArgs& args : host.callsOf("playEffect")) {
         EXPECT_TRUE(endsWith(args[0].asString(), "C5.wav")) << args[0].asString();
         EXPECT_FALSE(args[1].asBool());
         EXPECT_EQ(args[3].asFloat(), 0.0f);
@@ -181,9 +181,9 @@ TEST_F(RaceAudioTest, AnInterstitialMutesEverythingUntilItClosesThenTheRaceMenuS
     CorvaneAdManager* ads = CorvaneAdManager::getInstance();
     ads->resetToDefaults();
     bool adReady = true;
-    host::HostBridge::getInstance().getNativeBackend().registerMethod(
-        host::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
-        [&adReady](const host::HostArgs&) { return host::HostValue::ofBool(adReady); });
+    bridge::HostBridge::getInstance().getNativeBackend().registerMethod(
+        contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
+        [&adReady](const bridge::HostArgs&) { return bridge::HostValue::ofBool(adReady); });
     ASSERT_TRUE(CorvaneGameUtility::saveDictionaryToFile(optionsWithGains("0.60", "0.80"), "optionsConfig.plist"));
     manager->getGameAudioPtr()->initializeSoundEngineSettings();
     GamePlayScene* scene = startRace();

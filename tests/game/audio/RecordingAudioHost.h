@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/bridge/HostBridge.h"
-#include "host/bridge/HostClasses.h"
+#include "bridge/HostBridge.h"
+#include "game/contract/HostContract.h"
 
 /// Registers recording fakes of every host sound and music method in the bridge's native backend
 /// (and takes all native methods away again at the end). Each call is recorded as "name(arg, arg)"
@@ -14,14 +14,14 @@
 class RecordingAudioHost {
 public:
     RecordingAudioHost() {
-        host::HostBridge::getInstance().resetMissingMethodLog();
-        const std::string sound = host::kCorvaneSoundClass;
-        const std::string music = host::kCorvaneMusicClass;
-        add(sound, "playEffect", "(Ljava/lang/String;ZFFF)I", [this] { return host::HostValue::ofInt(nextId++); });
-        add(sound, "getEffectsVolume", "()F", [this] { return host::HostValue::ofFloat(effectsVolume); });
+        bridge::HostBridge::getInstance().resetMissingMethodLog();
+        const std::string sound = contract::kCorvaneSoundClass;
+        const std::string music = contract::kCorvaneMusicClass;
+        add(sound, "playEffect", "(Ljava/lang/String;ZFFF)I", [this] { return bridge::HostValue::ofInt(nextId++); });
+        add(sound, "getEffectsVolume", "()F", [this] { return bridge::HostValue::ofFloat(effectsVolume); });
         add(sound, "setEffectsVolume", "(F)V", [this] {
             effectsVolume = lastArgs[0].asFloat();
-            return host::HostValue();
+            return bridge::HostValue();
         });
         for (const char* name : {"setEffectVolume", "setEffectPitch"}) add(sound, name, "(IF)V");
         add(sound, "setEffectPriority", "(II)V");
@@ -31,30 +31,30 @@ public:
 
         add(music, "playBackgroundMusic", "(Ljava/lang/String;Z)V", [this] {
             musicPlaying = true;
-            return host::HostValue();
+            return bridge::HostValue();
         });
         add(music, "stopBackgroundMusic", "()V", [this] {
             musicPlaying = false;
-            return host::HostValue();
+            return bridge::HostValue();
         });
         for (const char* name : {"pauseBackgroundMusic", "resumeBackgroundMusic", "rewindBackgroundMusic"}) {
             add(music, name, "()V");
         }
-        add(music, "isBackgroundMusicPlaying", "()Z", [this] { return host::HostValue::ofBool(musicPlaying); });
-        add(music, "getBackgroundMusicVolume", "()F", [this] { return host::HostValue::ofFloat(musicVolume); });
+        add(music, "isBackgroundMusicPlaying", "()Z", [this] { return bridge::HostValue::ofBool(musicPlaying); });
+        add(music, "getBackgroundMusicVolume", "()F", [this] { return bridge::HostValue::ofFloat(musicVolume); });
         add(music, "setBackgroundMusicVolume", "(F)V", [this] {
             musicVolume = lastArgs[0].asFloat();
-            return host::HostValue();
+            return bridge::HostValue();
         });
         add(music, "preloadBackgroundMusic", "(Ljava/lang/String;)V");
     }
-    ~RecordingAudioHost() { host::HostBridge::getInstance().getNativeBackend().unregisterAll(); }
+    ~RecordingAudioHost() { bridge::HostBridge::getInstance().getNativeBackend().unregisterAll(); }
     RecordingAudioHost(const RecordingAudioHost&) = delete;
     RecordingAudioHost& operator=(const RecordingAudioHost&) = delete;
 
     struct Call {
         std::string name;
-        host::HostArgs args;
+        bridge::HostArgs args;
     };
 
     /// The calls so far as texts, and forgets them.
@@ -65,8 +65,8 @@ public:
         return taken;
     }
     /// The recorded calls of one method, in order.
-    std::vector<host::HostArgs> callsOf(const std::string& name) const {
-        std::vector<host::HostArgs> found;
+    std::vector<bridge::HostArgs> callsOf(const std::string& name) const {
+        std::vector<bridge::HostArgs> found;
         for (const Call& call : records) {
             if (call.name == name) found.push_back(call.args);
         }
@@ -90,8 +90,8 @@ public:
 private:
     template <typename Answer>
     void add(const std::string& classPath, const char* name, const char* signature, Answer answer) {
-        host::HostBridge::getInstance().getNativeBackend().registerMethod(
-            classPath, name, signature, [this, name, answer](const host::HostArgs& args) {
+        bridge::HostBridge::getInstance().getNativeBackend().registerMethod(
+            classPath, name, signature, [this, name, answer](const bridge::HostArgs& args) {
                 lastArgs = args;
                 std::string call = std::string(name) + "(";
                 for (size_t i = 0; i < args.size(); ++i) call += (i ? ", " : "") + args[i].describe();
@@ -101,8 +101,8 @@ private:
             });
     }
     void add(const std::string& classPath, const char* name, const char* signature) {
-        add(classPath, name, signature, [] { return host::HostValue(); });
+        add(classPath, name, signature, [] { return bridge::HostValue(); });
     }
 
-    host::HostArgs lastArgs;
+    bridge::HostArgs lastArgs;
 };

@@ -163,7 +163,7 @@ TEST_F(CorvaneSoundMenuItemImageTest, ClicksEachTimeTheFingerComesOnButNeverWhen
     dispatcher->touchesEnded({touch});
     const auto clicks = host.callsOf("playEffect");
     ASSERT_EQ(clicks.size(), 2u);
-    for (const host::HostArgs& click : clicks) {
+    for (const bridge::HostArgs& click : clicks) {
         EXPECT_NE(click[0].asString().find("buttonClick_1.wav"), std::string::npos);
         EXPECT_FLOAT_EQ(click[4].asFloat(), 0.25f) << "gain 0.5, halved by the game audio";
     }

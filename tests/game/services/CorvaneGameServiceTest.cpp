@@ -152,17 +152,17 @@ TEST_F(CorvaneGameServiceTest, WithoutAnyHostMethodEverythingIsSkippedQuietly) {
 }
 
 TEST_F(CorvaneGameServiceTest, TheGenericCallsUseTheirSignatures) {
-    auto& native = host::HostBridge::getInstance().getNativeBackend();
+    auto& native = bridge::HostBridge::getInstance().getNativeBackend();
     Calls seen;
     auto recorder = [&](const char* tag) {
-        return [&seen, tag](const host::HostArgs& args) {
+        return [&seen, tag](const bridge::HostArgs& args) {
             std::string call = tag;
             for (const auto& arg : args) call += " " + arg.describe();
             seen.push_back(call);
-            return host::HostValue();
+            return bridge::HostValue();
         };
     };
-    const std::string cls = host::kGameActivityClass;
+    const std::string cls = contract::kGameActivityClass;
     native.registerMethod(cls, "m", "(Ljava/lang/String;)V", recorder("S"));
     native.registerMethod(cls, "m", "(Ljava/lang/String;I)V", recorder("SI"));
     native.registerMethod(cls, "m", "(Ljava/lang/String;J)V", recorder("SJ"));

@@ -12,7 +12,7 @@
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/track/CharacterShadow.h"
-#include "game/track/CorvaneDrawNode.h"
+#include "game/draw/CorvaneDrawNode.h"
 #include "game/track/LevelStaticObjects.h"
 #include "race/FixtureRaceTest.h"
 #include "services/RecordingHost.h"

@@ -14,7 +14,7 @@
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/LevelContainer.h"
-#include "game/track/CorvaneDrawNode.h"
+#include "game/draw/CorvaneDrawNode.h"
 #include "game/track/LevelStaticObjects.h"
 #include "game/track/RaceTrackColors.h"
 

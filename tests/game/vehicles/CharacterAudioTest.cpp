@@ -147,7 +147,7 @@ TEST_F(CharacterAudioTest, StoppingSilencesTheLoopAndLaterUpdatesSendNothing) {
 }
 
 TEST_F(CharacterAudioTest, AHostThatPlaysNothingGetsNoUpdates) {
-    host::HostBridge::getInstance().getNativeBackend().unregisterAll();
+    bridge::HostBridge::getInstance().getNativeBackend().unregisterAll();
     audio->startVehicleEngineSound();
     EXPECT_TRUE(audio->getIsEngineRunning());
     EXPECT_EQ(audio->getEngineEffectId(), 0u);
@@ -187,7 +187,7 @@ TEST_F(CharacterAudioTest, TheCrashSoundsComeFromThreeFilesTheFirstTwiceAsOften)
         advance(3);
         audio->playCrashSound(false, cpvzero);
     }
-    for (const host::HostArgs& args : host.callsOf("playEffect")) {
+    for (const bridge::HostArgs& args : host.callsOf("playEffect")) {
         const std::string file = args[0].asString();
         if (file == "bikeCrash1.wav") ++counts[0];
         if (file == "bikeCrash3.wav") ++counts[1];

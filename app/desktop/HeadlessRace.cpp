@@ -1,0 +1,151 @@
+#include "app/desktop/HeadlessRace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/desktop/AudioRecorder.h"
+#include "app/desktop/DesktopOptions.h"
+#include "app/desktop/InputScript.h"
+#include "app/desktop/RaceInputDriver.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/HeadlessDriver.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/GLView.h"
+#include "game/physics/ChipmunkAdapter.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelDynamicObjects.h"
+#include "game/shell/CorvaneApplication.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterVehicle.h"
+
+namespace {
+
+constexpr unsigned kDefaultMaxFrames = 20000;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+// After a finish or a crash the run goes on this long, so the trace shows what followed.
+constexpr unsigned kFramesAfterTheEnd = 5 * 60;
+constexpr size_t kMaxInputScriptBytes = 64u << 20;
+
+struct VehicleState {
+    double x = 0, y = 0, angle = 0, vx = 0, vy = 0;
+    float engineSpeed = 0;
+    bool front = false, rear = false, crashed = false;
+};
+
+CharacterVehicle* playerVehicle() {
+    LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+    return objects ? objects->getPlayerVehicle() : nullptr;
+}
+
+VehicleState readVehicle() {
+    VehicleState state;
+    CharacterVehicle* vehicle = playerVehicle();
+    if (!vehicle) return state;
+    if (cpBody* chassis = vehicle->getChassisBody()) {
+        const cpVect position = cpBodyGetPos(chassis);
+        const cpVect velocity = cpBodyGetVel(chassis);
+        state.x = position.x;
+        state.y = position.y;
+        state.angle = cpBodyGetAngle(chassis);
+        state.vx = velocity.x;
+        state.vy = velocity.y;
+    }
+    state.engineSpeed = vehicle->getEngineSpeed();
+    state.front = vehicle->getFrontWheelOnGround();
+    state.rear = vehicle->getRearWheelOnGround();
+    state.crashed = vehicle->getIsCrashed();
+    return state;
+}
+
+}  // namespace
+
+std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
+                            double x, double y) {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "{\"finished\":%s,\"crashed\":%s,\"raceTime\":%.9g,\"playerRaceDuration\":%.9g,\"frames\":%u,"
+                  "\"x\":%.9g,\"y\":%.9g}",
+                  finished ? "true" : "false", crashed ? "true" : "false", raceTime, playerRaceDuration, frames, x, y);
+    return line;
+}
+
+bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events) {
+    events.clear();
+    if (options.inputFile.empty()) return true;
+    std::string text, error;
+    if (!engine::FileUtils::getInstance()->getFileData(options.inputFile, text, kMaxInputScriptBytes)) {
+        std::fprintf(stderr, "wintrovale: cannot read the input script %s\n", options.inputFile.c_str());
+        return false;
+    }
+    if (!parseInputScript(text, events, error)) {
+        std::fprintf(stderr, "wintrovale: %s: %s\n", options.inputFile.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
+    std::vector<InputEvent> events;
+    if (!loadInputEvents(options, events)) return 1;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+    if (!options.traceFile.empty()) {
+        trace.reset(std::fopen(options.traceFile.c_str(), "w"));
+        if (!trace) {
+            std::fprintf(stderr, "wintrovale: cannot write the trace %s\n", options.traceFile.c_str());
+            return 1;
+        }
+        std::fputs("frame,raceTime,x,y,angle,vx,vy,engineSpeed,frontOnGround,rearOnGround,crashed,finished\n",
+                   trace.get());
+    }
+    AudioRecorder recorder;
+    if (!options.audioOutFile.empty() && (!audio || !recorder.open(options.audioOutFile, *audio))) return 1;
+
+    engine::Director* director = engine::Director::getInstance();
+    const float scale = options.scale > 0 ? options.scale : 1.0f;
+    director->setContentScaleFactor(scale);
+    engine::GLView view(options.windowSize * scale);
+    director->setOpenGLView(&view);
+
+    CorvaneApplication application;
+    if (!application.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "wintrovale: the game did not start\n");
+        return 1;
+    }
+
+    RaceInputDriver input(std::move(events));
+    engine::HeadlessDriver driver(kFrameSeconds);
+    const unsigned maxFrames = options.frames > 0 ? options.frames : kDefaultMaxFrames;
+    unsigned frames = 0;
+    unsigned endFrame = 0;  // first frame after which the race was over, 0 while it is not
+    while (frames < maxFrames) {
+        input.deliverFrame(frames);
+        driver.step();
+        recorder.recordFrame(kFrameSeconds);
+        HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+        const VehicleState vehicle = readVehicle();
+        const bool finished = hud && hud->getIsRaceFinished();
+        if (trace) {
+            std::fprintf(trace.get(), "%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%d,%d,%d\n", frames,
+                         hud ? hud->getRaceDuration() : 0.0f, vehicle.x, vehicle.y, vehicle.angle, vehicle.vx, vehicle.vy,
+                         vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished);
+        }
+        ++frames;
+        if (options.frames == 0) {
+            if (endFrame == 0 && (finished || vehicle.crashed)) endFrame = frames;
+            if (endFrame != 0 && frames >= endFrame + kFramesAfterTheEnd) break;
+        }
+    }
+
+    HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+    const VehicleState vehicle = readVehicle();
+    std::printf("%s\n", raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, hud ? hud->getRaceDuration() : 0,
+                                        hud ? hud->getPlayerRaceDuration() : 0, frames, vehicle.x, vehicle.y)
+                            .c_str());
+    std::fflush(stdout);
+    director->reset();
+    director->setOpenGLView(nullptr);
+    const bool recorded = options.audioOutFile.empty() || recorder.finish();
+    return recorded ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/desktop/InputScript.h"
+
+struct DesktopOptions;
+namespace host {
+class DesktopAudio;
+}
+
+/// Runs the game without window or GL at exactly 1/60 s a frame: the input script (if any) plays
+/// the player, a trace (if asked) gets one CSV row per frame, the sound (with --audio-out, from
+/// `audio` open on its loopback device) goes into a WAV file frame by frame, and one JSON line on
+/// standard output sums the race up. Returns the process's exit status.
+int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio = nullptr);
+
+/// Reads the events of --input (none without it); false with a message on standard error.
+bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events);
+
+/// The JSON line of a headless race (also the shape the tests read).
+std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
+                            double x, double y);

@@ -1,0 +1,60 @@
+#include "app/desktop/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, std::string& error) {
+    events.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos) line.erase(comment);
+        std::istringstream words(line);
+        std::string frameText;
+        if (!(words >> frameText)) continue;  // blank or comment only
+
+        auto fail = [&](const std::string& why) {
+            error = "input line " + std::to_string(lineNumber) + ": " + why;
+            return false;
+        };
+        if (frameText.find_first_not_of("0123456789") != std::string::npos || frameText.size() > 9) {
+            return fail("the frame must be a number, not \"" + frameText + "\"");
+        }
+        InputEvent event;
+        event.frame = static_cast<unsigned>(std::stoul(frameText));
+        std::string what;
+        if (!(words >> what)) return fail("a control or \"tilt\" must follow the frame");
+        if (what == "tilt") {
+            event.control = InputEvent::Control::Tilt;
+            if (!(words >> event.x >> event.y >> event.z) || !std::isfinite(event.x) || !std::isfinite(event.y) ||
+                !std::isfinite(event.z)) {
+                return fail("tilt wants three numbers X Y Z");
+            }
+        } else {
+            if (what == "gas") {
+                event.control = InputEvent::Control::Gas;
+            } else if (what == "brake") {
+                event.control = InputEvent::Control::Brake;
+            } else if (what == "forward") {
+                event.control = InputEvent::Control::Forward;
+            } else if (what == "back") {
+                event.control = InputEvent::Control::Back;
+            } else {
+                return fail("unknown control \"" + what + "\" (gas, brake, forward, back or tilt)");
+            }
+            std::string state;
+            if (!(words >> state) || (state != "down" && state != "up")) return fail("a control is \"down\" or \"up\"");
+            event.down = state == "down";
+        }
+        std::string extra;
+        if (words >> extra) return fail("unexpected \"" + extra + "\" at the end");
+        events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return true;
+}

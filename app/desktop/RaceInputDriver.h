@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "app/desktop/InputScript.h"
+
+namespace engine {
+class Touch;
+}
+
+/// Plays a recorded player into the game the way a phone would: each control goes down as a touch
+/// at the centre of the HUD's button, tilt arrives as an accelerometer sample. So the headless race
+/// runs the whole input path, from the touch dispatcher to the vehicle.
+class RaceInputDriver {
+public:
+    explicit RaceInputDriver(std::vector<InputEvent> events);
+    ~RaceInputDriver();
+    RaceInputDriver(const RaceInputDriver&) = delete;
+    RaceInputDriver& operator=(const RaceInputDriver&) = delete;
+
+    /// Delivers every event of `frame` (call before the frame runs).
+    void deliverFrame(unsigned frame);
+
+private:
+    void press(InputEvent::Control control, bool down);
+
+    std::vector<InputEvent> events_;
+    size_t next_ = 0;
+    engine::Touch* touches_[4] = {nullptr, nullptr, nullptr, nullptr};
+    bool held_[4] = {false, false, false, false};
+};

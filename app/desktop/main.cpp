@@ -1,0 +1,189 @@
+// The desktop game: a window by default, or a headless race, an offscreen screenshot or a frame
+// benchmark. See `wintrovale --help`.
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/desktop/DesktopOptions.h"
+#include "app/desktop/HeadlessRace.h"
+#include "app/desktop/RaceInputDriver.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/OffscreenPlatform.h"
+#include "engine/platform/WindowPlatform.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/runtime/Director.h"
+#include "game/menus/SelectLevelScene.h"
+#include "game/race/HudLayer.h"
+#include "game/shell/CorvaneApplication.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/audio/DesktopAudio.h"
+
+namespace {
+
+/// Where resources are looked for: the player's choice, then what the build generated, then the
+/// sources' assets, then an installed copy.
+void setUpFiles(const DesktopOptions& options) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!options.dataDirectory.empty()) files->setWritablePath(options.dataDirectory);
+    if (!options.resourceDirectory.empty()) files->addSearchPath(options.resourceDirectory);
+    files->addSearchPath(WINTROVALE_GENERATED_DIR);
+    files->addSearchPath(WINTROVALE_ASSETS_DIR);
+    files->addSearchPath(WINTROVALE_INSTALLED_DATA_DIR);
+}
+
+/// The keyboard's pedals and balance press the HUD's buttons where they are now.
+void mapKeysToHudButtons(engine::InputMapper& input) {
+    auto centre = [](const engine::Rect& (HudLayer::*rect)() const) {
+        return [rect]() {
+            HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+            // With no HUD on screen a key touches a spot no button covers.
+            if (!hud) return engine::Vec2(-1000, -1000);
+            const engine::Rect& r = (hud->*rect)();
+            return engine::Vec2(r.getMidX(), r.getMidY());
+        };
+    };
+    input.mapKeyToTouch(engine::Key::Right, centre(&HudLayer::getGasRect));
+    input.mapKeyToTouch(engine::Key::D, centre(&HudLayer::getGasRect));
+    input.mapKeyToTouch(engine::Key::Left, centre(&HudLayer::getBrakeRect));
+    input.mapKeyToTouch(engine::Key::A, centre(&HudLayer::getBrakeRect));
+    input.mapKeyToTouch(engine::Key::Up, centre(&HudLayer::getLeanForwardRect));
+    input.mapKeyToTouch(engine::Key::W, centre(&HudLayer::getLeanForwardRect));
+    input.mapKeyToTouch(engine::Key::Down, centre(&HudLayer::getLeanBackRect));
+    input.mapKeyToTouch(engine::Key::S, centre(&HudLayer::getLeanBackRect));
+}
+
+engine::PlatformOptions platformOptions(const DesktopOptions& options) {
+    engine::PlatformOptions platform;
+    platform.windowSizeInPoints = options.windowSize;
+    platform.contentScaleFactor = options.scale;
+    platform.fullscreen = options.fullscreen;
+    return platform;
+}
+
+int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
+    engine::WindowPlatform platform;
+    if (!platform.open(platformOptions(options))) {
+        std::fprintf(stderr, "wintrovale: no window could be opened (is there a display?); try --headless\n");
+        return 1;
+    }
+    mapKeysToHudButtons(platform.getInput());
+    // The song's queue is topped up once a frame, by the time that frame took.
+    auto lastFrame = std::chrono::steady_clock::now();
+    platform.setFrameCallback([&](unsigned) {
+        const auto now = std::chrono::steady_clock::now();
+        audio.advance(std::chrono::duration<double>(now - lastFrame).count());
+        lastFrame = now;
+    });
+    CorvaneApplication application;
+    if (!application.applicationDidFinishLaunching()) return 1;
+    platform.run();
+    engine::Director::getInstance()->reset();
+    return 0;
+}
+
+int runScreenshot(const DesktopOptions& options) {
+    std::vector<InputEvent> events;
+    if (!loadInputEvents(options, events)) return 1;
+    engine::OffscreenPlatform platform;
+    engine::PlatformOptions platformSettings = platformOptions(options);
+    platformSettings.maxFrames = options.frames;
+    platformSettings.fixedFrameSeconds = 1.0f / 60.0f;
+    if (!platform.open(platformSettings)) return 1;
+    CorvaneApplication application;
+    if (!application.applicationDidFinishLaunching()) return 1;
+    RaceInputDriver input(std::move(events));
+    input.deliverFrame(0);
+    platform.setFrameCallback([&](unsigned frames) { input.deliverFrame(frames); });
+    platform.run();
+    const bool saved = platform.saveScreenshot(options.screenshotFile);
+    engine::Director::getInstance()->reset();
+    return saved ? 0 : 1;
+}
+
+int runBenchmark(const DesktopOptions& options) {
+    std::vector<InputEvent> events;
+    if (!loadInputEvents(options, events)) return 1;
+    engine::PlatformOptions platformSettings = platformOptions(options);
+    platformSettings.uncapped = true;
+    platformSettings.fixedFrameSeconds = 1.0f / 60.0f;
+    platformSettings.maxFrames = options.frames > 0 ? options.frames : 600;
+    // In a window where there is a display, offscreen where there is none.
+    std::unique_ptr<engine::Platform> platform;
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+        auto window = std::make_unique<engine::WindowPlatform>();
+        if (window->open(platformSettings)) platform = std::move(window);
+    }
+    if (!platform) {
+        auto offscreen = std::make_unique<engine::OffscreenPlatform>();
+        if (!offscreen->open(platformSettings)) return 1;
+        platform = std::move(offscreen);
+    }
+    CorvaneApplication application;
+    if (!application.applicationDidFinishLaunching()) return 1;
+    RaceInputDriver input(std::move(events));
+    input.deliverFrame(0);
+    unsigned drawCalls = 0;
+    platform->setFrameCallback([&](unsigned frames) {
+        if (engine::GLRenderer* renderer = platform->getRenderer()) drawCalls += renderer->getDrawCalls();
+        // GL only queues the frame's commands; waiting for them makes the time the frame's cost.
+        glFinish();
+        input.deliverFrame(frames);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned frames = platform->run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"frames\":%u,\"seconds\":%.6f,\"msPerFrame\":%.4f,\"drawCallsPerFrame\":%.2f}\n", frames, seconds,
+                frames ? seconds * 1000 / frames : 0.0, frames ? static_cast<double>(drawCalls) / frames : 0.0);
+    engine::Director::getInstance()->reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(desktopUsage(), stdout);
+            return 0;
+        }
+    }
+    DesktopOptions options;
+    std::string error;
+    if (!parseDesktopOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "wintrovale: %s\n%s", error.c_str(), desktopUsage());
+        return 2;
+    }
+    setUpFiles(options);
+    if (!options.configUrl.empty() && !CorvaneGameManager::setConfigServerUrl(options.configUrl)) {
+        std::fprintf(stderr, "wintrovale: --config-url wants an http or https address\n");
+        return 2;
+    }
+    // Game services, ads and URLs answer through the same host methods as on a phone.
+    host::DesktopHost desktopHost;
+    desktopHost.install();
+    // Sound and music, as the phone host plays them: heard in a window, recorded with --audio-out.
+    // Other runs have no sound methods, so the game's calls are skipped and nothing is mixed.
+    host::DesktopAudio audio;
+    if (options.mode == DesktopOptions::Mode::Window) {
+        audio.open(host::DesktopAudio::Output::Speakers);
+        audio.install();
+    } else if (options.mode == DesktopOptions::Mode::Headless && !options.audioOutFile.empty()) {
+        audio.open(host::DesktopAudio::Output::Loopback);
+        audio.install();
+    }
+    SelectLevelScene::setTerrainNumber(options.terrain);
+    SelectLevelScene::setLevelNumber(options.track);
+
+    switch (options.mode) {
+        case DesktopOptions::Mode::Headless: return runHeadlessRace(options, &audio);
+        case DesktopOptions::Mode::Screenshot: return runScreenshot(options);
+        case DesktopOptions::Mode::Benchmark: return runBenchmark(options);
+        case DesktopOptions::Mode::Window: break;
+    }
+    return runWindow(options, audio);
+}

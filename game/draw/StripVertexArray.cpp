@@ -1,0 +1,144 @@
+#include "game/draw/StripVertexArray.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
+
+StripVertexArray::~StripVertexArray() {
+    std::free(vertices);
+    if (vertexBuffer) {
+        const GLuint name = vertexBuffer;
+        glDeleteBuffers(1, &name);
+    }
+}
+
+bool StripVertexArray::ensureCapacity(unsigned n) {
+    if (capacity >= vertexCount + n) return true;
+    const unsigned grown = capacity + std::max(n, capacity);
+    void* moved = std::realloc(vertices, static_cast<size_t>(grown) * sizeof(StripVertex));
+    if (!moved) {
+        engine::log("StripVertexArray: no memory for %u vertices; the strip keeps its %u", grown, capacity);
+        return false;
+    }
+    vertices = static_cast<StripVertex*>(moved);
+    capacity = grown;
+    return true;
+}
+
+void StripVertexArray::append(const StripVertex& vertex) {
+    if (vertexCount >= capacity) return;
+    const unsigned index = vertexCount;
+    vertices[vertexCount++] = vertex;
+    isDirty = true;
+    noteForCulling(index);
+}
+
+void StripVertexArray::noteForCulling(unsigned index) {
+    const StripVertex& v = vertices[index];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+        columnsInXOrder = false;
+        return;
+    }
+    if (index == 0) {
+        extent = {v.y, v.y, v.z, v.z};
+    } else {
+        extent.minY = std::min(extent.minY, v.y);
+        extent.maxY = std::max(extent.maxY, v.y);
+        extent.minZ = std::min(extent.minZ, v.z);
+        extent.maxZ = std::max(extent.maxZ, v.z);
+    }
+    if (index % 2 == 0) return;
+    const float minX = std::min(vertices[index - 1].x, v.x);
+    const float maxX = std::max(vertices[index - 1].x, v.x);
+    if (index > 1 && (minX < lastColumnMinX || maxX < lastColumnMaxX)) columnsInXOrder = false;
+    lastColumnMinX = minX;
+    lastColumnMaxX = maxX;
+}
+
+void StripVertexArray::clear() {
+    vertexCount = 0;
+    isDirty = true;
+    extent = {};
+    columnsInXOrder = true;
+}
+
+void StripVertexArray::resetGL() {
+    // The old name belongs to a context that is gone: deleting it here could hit another object.
+    vertexBuffer = 0;
+    isDirty = true;
+}
+
+void StripVertexArray::setAttributePointers() {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(StripVertex));
+    glVertexAttribPointer(engine::kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(StripVertex, x)));
+    glVertexAttribPointer(engine::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(StripVertex, color)));
+    glVertexAttribPointer(engine::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(StripVertex, u)));
+}
+
+void StripVertexArray::createBuffer() {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    vertexBuffer = name;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(StripVertex)), vertices, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(engine::kVertexAttribPosition);
+    glEnableVertexAttribArray(engine::kVertexAttribColor);
+    glEnableVertexAttribArray(engine::kVertexAttribTexCoord);
+    setAttributePointers();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    isDirty = false;
+}
+
+void StripVertexArray::draw(engine::Renderer& renderer, unsigned mode, unsigned blendSrc, unsigned blendDst,
+                            float lineWidth) {
+    // Quads batched before this node belong under it.
+    renderer.flush();
+    engine::GLProgram* program =
+        engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionLengthTextureColor);
+    if (!program || !program->isLinked()) return;
+    program->use();
+    program->setUniformsForBuiltins(renderer);
+    engine::GLStateCache::getInstance().blendFunc(blendSrc, blendDst);
+
+    if (!vertexBuffer) createBuffer();
+    if (isDirty) {
+        // The whole allocation goes up, not only the slots in use: one buffer size for the node's life
+        // between growths, so the driver can keep the storage.
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(StripVertex)), vertices,
+                     GL_STREAM_DRAW);
+        isDirty = false;
+    }
+    if (vertexCount == 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
+    }
+    if (lineWidth > 0) glLineWidth(lineWidth);
+    glEnableVertexAttribArray(engine::kVertexAttribPosition);
+    glEnableVertexAttribArray(engine::kVertexAttribColor);
+    glEnableVertexAttribArray(engine::kVertexAttribTexCoord);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    setAttributePointers();
+    StripVertexRange range{0, vertexCount};
+    if (mode == GL_TRIANGLE_STRIP && columnsInXOrder) {
+        range = visibleStripColumns(vertices, vertexCount, extent, renderer.getModelViewProjection());
+    }
+    if (range.count > 0) {
+        glDrawArrays(mode, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
+        renderer.addDrawCalls(1);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    engine::checkGLError("StripVertexArray::draw");
+}

@@ -1,0 +1,58 @@
+#include "app/desktop/DesktopOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> words, DesktopOptions& options, std::string& error) {
+    words.insert(words.begin(), "wintrovale");
+    return parseDesktopOptions(static_cast<int>(words.size()), words.data(), options, error);
+}
+
+}  // namespace
+
+TEST(DesktopOptionsTest, ModesAndValues) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--track", "1_4", "--frames", "600", "--input", "in.txt", "--trace", "/tmp/t.csv"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.mode, DesktopOptions::Mode::Headless);
+    EXPECT_EQ(options.terrain, 1u);
+    EXPECT_EQ(options.track, 4u);
+    EXPECT_EQ(options.frames, 600u);
+    // Relative paths are the user's, against the working folder; absolute ones stay.
+    ASSERT_FALSE(options.inputFile.empty());
+    EXPECT_EQ(options.inputFile.front(), '/');
+    EXPECT_EQ(options.inputFile.substr(options.inputFile.size() - 7), "/in.txt");
+    EXPECT_EQ(options.traceFile, "/tmp/t.csv");
+
+    DesktopOptions window;
+    ASSERT_TRUE(parse({"--scale", "2", "--window", "800x480", "--fullscreen"}, window, error)) << error;
+    EXPECT_EQ(window.mode, DesktopOptions::Mode::Window);
+    EXPECT_EQ(window.scale, 2.0f);
+    EXPECT_EQ(window.windowSize, engine::Size(800, 480));
+    EXPECT_FALSE(window.trackGiven);
+    EXPECT_EQ(window.terrain, 0u) << "the first track unless told otherwise";
+}
+
+TEST(DesktopOptionsTest, RefusesWhatItCannotRead) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--track", "14"},         {"--track", "a_b"},       {"--track"},
+        {"--scale", "3"},          {"--window", "10x10"},    {"--window", "wide"},
+        {"--frames", "0"},         {"--frames", "-5"},       {"--screenshot", "x.png"},
+        {"--headless", "--benchmark"}, {"--input", "in.txt"}, {"--bogus"},
+        {"--headless", "--fullscreen"},
+    };
+    for (const auto& words : cases) {
+        std::string trace;
+        for (const char* w : words) trace += std::string(w) + " ";
+        SCOPED_TRACE(trace);
+        DesktopOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(words, options, error));
+        EXPECT_FALSE(error.empty());
+    }
+}

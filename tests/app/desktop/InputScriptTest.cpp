@@ -1,0 +1,42 @@
+#include "app/desktop/InputScript.h"
+
+#include <gtest/gtest.h>
+
+TEST(InputScriptTest, ReadsControlsAndTiltInFrameOrder) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("# start\n"
+                                 "120 gas down\n"
+                                 "  30 tilt 0.25 -0.5 -0.8   # lean\n"
+                                 "\n"
+                                 "120 forward down\n"
+                                 "300 gas up\n",
+                                 events, error))
+        << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].frame, 30u);
+    EXPECT_EQ(events[0].control, InputEvent::Control::Tilt);
+    EXPECT_DOUBLE_EQ(events[0].y, -0.5);
+    EXPECT_EQ(events[1].control, InputEvent::Control::Gas) << "same-frame lines keep their order";
+    EXPECT_EQ(events[2].control, InputEvent::Control::Forward);
+    EXPECT_TRUE(events[2].down);
+    EXPECT_FALSE(events[3].down);
+}
+
+TEST(InputScriptTest, NamesTheLineItCannotRead) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"10 gas sideways\n", "line 1"},   {"ok gas down\n", "line 1"},        {"1 gas down\n2 jump down\n", "line 2"},
+        {"5 tilt 1 2\n", "line 1"},        {"5 tilt 1 2 nan\n", "line 1"},     {"5 gas down now\n", "line 1"},
+        {"5\n", "line 1"},                 {"-5 gas down\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_FALSE(parseInputScript(c.text, events, error));
+        EXPECT_NE(error.find(c.line), std::string::npos) << error;
+    }
+}
