@@ -11,6 +11,7 @@
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
 #include "app/desktop/RaceInputDriver.h"
+#include "engine/base/ApplicationName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/OffscreenPlatform.h"
 #include "engine/platform/WindowPlatform.h"
@@ -146,6 +147,7 @@ int runBenchmark(const DesktopOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::setApplicationName(CorvaneApplication::kApplicationName);
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(desktopUsage(), stdout);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/ApplicationName.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -21,7 +22,8 @@ std::string withTrailingSlash(std::string directory) {
 std::string defaultWritablePath() {
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return withTrailingSlash(dataHome) + "wintrovale/";
+    const std::string folder = getApplicationFolderName() + "/";
+    if (dataHome && dataHome[0] == '/') return withTrailingSlash(dataHome) + folder;
     const char* home = std::getenv("HOME");
     std::string homeDirectory = home && home[0] == '/' ? home : "";
     if (homeDirectory.empty()) {
@@ -30,10 +32,10 @@ std::string defaultWritablePath() {
         }
     }
     if (homeDirectory.empty()) {
-        log("FileUtils: neither XDG_DATA_HOME nor HOME is set; keeping player files in ./wintrovale/");
-        return "./wintrovale/";
+        log("FileUtils: neither XDG_DATA_HOME nor HOME is set; keeping player files in ./%s", folder.c_str());
+        return "./" + folder;
     }
-    return withTrailingSlash(homeDirectory) + ".local/share/wintrovale/";
+    return withTrailingSlash(homeDirectory) + ".local/share/" + folder;
 }
 
 bool writeAll(int fd, const std::string& bytes) {

@@ -14,8 +14,8 @@ public:
     static FileUtils* getInstance();
 
     /// The writable directory, ending in '/', created on first use: the one set with
-    /// setWritablePath, else `$XDG_DATA_HOME/wintrovale/` (when XDG_DATA_HOME is an absolute path),
-    /// else `$HOME/.local/share/wintrovale/`.
+    /// setWritablePath, else `$XDG_DATA_HOME/NAME/` (when XDG_DATA_HOME is an absolute path), else
+    /// `$HOME/.local/share/NAME/`, where NAME is the application's folder name (ApplicationName.h).
     std::string getWritablePath();
     /// Replaces the writable directory (the desktop's --data-dir, tests); an empty one restores the
     /// default.

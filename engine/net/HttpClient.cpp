@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ApplicationName.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/net/HttpRequest.h"
@@ -43,6 +44,7 @@ struct HttpClient::Job {
     bool post = false;
     std::string data;
     long connectTimeout = 0;
+    std::string userAgent;
     long readTimeout = 0;
     size_t maxBytes = 0;
     bool tooLarge = false;
@@ -106,6 +108,7 @@ void HttpClient::send(HttpRequest* request) {
     job->post = request->getRequestType() == HttpRequest::Type::POST;
     job->data = request->getRequestData();
     job->connectTimeout = connectTimeout_;
+    job->userAgent = getApplicationName();
     job->readTimeout = readTimeout_;
     job->maxBytes = maxResponseBytes_;
     job->stopping = &stopping_;
@@ -209,7 +212,7 @@ void HttpClient::perform(Job& job) {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.readTimeout);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Wintrovale");
+    if (!job.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, job.userAgent.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job);

@@ -26,7 +26,6 @@ struct PlatformOptions {
     float fixedFrameSeconds = 0;
     /// Frames to run before `run` returns; 0 runs until `quit` (or the window closes).
     unsigned maxFrames = 0;
-    std::string title = "Wintrovale";
 };
 
 /// What the game's main runs on: a window, an offscreen picture or nothing at all. `open` prepares

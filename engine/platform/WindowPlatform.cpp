@@ -1,5 +1,7 @@
 #include "engine/platform/WindowPlatform.h"
 
+#include "engine/base/ApplicationName.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -91,7 +93,7 @@ bool WindowPlatform::open(const PlatformOptions& options) {
     const int width = std::max(1, static_cast<int>(std::lround(points.width)));
     const int height = std::max(1, static_cast<int>(std::lround(points.height)));
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    window_ = SDL_CreateWindow(getApplicationName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                flags);
     if (!window_) {
         log("WindowPlatform: SDL_CreateWindow failed (%s)", SDL_GetError());

@@ -6,6 +6,10 @@
 /// first scene and forwards the background and foreground notifications to the game manager.
 class CorvaneApplication : public engine::Application {
 public:
+    /// What the player sees as the game's name: the window title; it also names the writable folder.
+    /// Whoever starts the process hands it to the engine (engine::setApplicationName) first.
+    static constexpr const char* kApplicationName = "Wintrovale";
+
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

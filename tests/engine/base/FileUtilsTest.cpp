@@ -10,6 +10,7 @@
 
 #include "BaseTestSupport.h"
 #include "EngineTest.h"
+#include "engine/base/ApplicationName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -19,6 +20,16 @@ using basetest::TempDir;
 using basetest::writeFile;
 
 namespace {
+
+/// Names the application for the test's lifetime and puts the old name back.
+class ScopedApplicationName {
+public:
+    explicit ScopedApplicationName(const char* name) : old_(getApplicationName()) { setApplicationName(name); }
+    ~ScopedApplicationName() { setApplicationName(old_); }
+
+private:
+    std::string old_;
+};
 
 /// Sets an environment variable for the test's lifetime and puts the old value back.
 class ScopedEnv {
@@ -81,11 +92,12 @@ TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeThenHomeAndIsCreated) {
     const std::string xdg = temp.file("xdg/data");
     const std::string home = temp.file("home");
     ScopedEnv homeVariable("HOME", home.c_str());
+    ScopedApplicationName name("Snow Day");
     {
         ScopedEnv xdgVariable("XDG_DATA_HOME", xdg.c_str());
         files()->setWritablePath("");
-        EXPECT_EQ(files()->getWritablePath(), xdg + "/wintrovale/");
-        EXPECT_TRUE(files()->isDirectoryExist(xdg + "/wintrovale"));
+        EXPECT_EQ(files()->getWritablePath(), xdg + "/snow-day/");
+        EXPECT_TRUE(files()->isDirectoryExist(xdg + "/snow-day"));
     }
     struct Row {
         const char* xdgValue;
@@ -96,10 +108,31 @@ TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHomeThenHomeAndIsCreated) {
         SCOPED_TRACE(row.xdgValue ? row.xdgValue : "(unset)");
         ScopedEnv xdgVariable("XDG_DATA_HOME", row.xdgValue);
         files()->setWritablePath("");
-        EXPECT_EQ(files()->getWritablePath(), home + "/.local/share/wintrovale/");
-        EXPECT_TRUE(files()->isDirectoryExist(home + "/.local/share/wintrovale"));
+        EXPECT_EQ(files()->getWritablePath(), home + "/.local/share/snow-day/");
+        EXPECT_TRUE(files()->isDirectoryExist(home + "/.local/share/snow-day"));
     }
     EXPECT_FALSE(std::filesystem::exists("relative/data"));
+}
+
+TEST(ApplicationNameTest, TheWritableFolderIsNamedAfterTheApplication) {
+    struct Row {
+        const char* name;
+        const char* folder;
+    };
+    const Row rows[] = {
+        {"Wintrovale", "wintrovale"},
+        {"Snow Day 2", "snow-day-2"},
+        {"a.b_c-D", "a.b_c-d"},
+        {"../up", "..-up"},
+        {"..", "application"},
+        {"", "application"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedApplicationName name(row.name);
+        EXPECT_EQ(getApplicationName(), row.name);
+        EXPECT_EQ(getApplicationFolderName(), row.folder);
+    }
 }
 
 TEST_F(FileUtilsTest, SetWritablePathAddsTheSlashAndCreatesTheFolderOnFirstUse) {
