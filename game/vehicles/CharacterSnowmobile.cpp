@@ -14,23 +14,8 @@
 
 namespace {
 
-constexpr cpFloat kChassisMass = 50;
-constexpr cpFloat kWheelMass = 25;
-// The wheels' moments are those of a far lighter wheel: it lets the motors spin them up quickly.
-constexpr cpFloat kWheelMomentMass = 1.25;
-constexpr cpFloat kChassisWidth = 240;
-constexpr cpFloat kChassisHeight = 180;
-// The chassis turns four times as sluggishly as a plain box of its size.
-constexpr cpFloat kChassisMomentFactor = 4;
-
-constexpr cpFloat kFrontSkiRadius = 30;
-constexpr cpFloat kGuideRadius = 60;
-constexpr cpFloat kTrackWheelRadius = 150;
-
-// Distances from each spring's chassis anchor to its wheel's start point, as single floats.
-constexpr float kFrontRestLength = 392.5876f;
-constexpr float kGuideRestLength = 453.9824f;
-constexpr float kTrackRestLength = 240.0f;
+using snowmobile::Contact;
+using snowmobile::Wheel;
 
 constexpr double kAngularVelocityLimitAtStart = 2.0;
 
@@ -39,13 +24,40 @@ const char* const kDriverFrameNames[CharacterSnowmobile::kDriverFrameCount] = {
     "rider_7.png", "rider_6.png", "rider_6.png", "rider_5.png", "rider_5.png",
     "rider_5.png", "rider_4.png", "rider_3.png", "rider_2.png", "rider_1.png"};
 
-struct SmallWheel {
-    float scale;
-    engine::Vec2 position;
+// Shapes and joints reach the space in the order they always have: its solver visits them so, and a
+// race replays bit for bit only while that order stays. The ski and the rear track are circled
+// before the chassis circles, the guide and the middle wheel after them.
+constexpr Wheel kWheelsCircledFirst[] = {Wheel::Ski, Wheel::Rear};
+constexpr Wheel kWheelsCircledLast[] = {Wheel::Guide, Wheel::Middle};
+
+enum class Joint { Groove, Spring, Motor };
+struct JointStep {
+    Joint joint;
+    Wheel wheel;
 };
-const SmallWheel kSmallWheels[CharacterSnowmobile::kSmallWheelCount] = {
-    {0.65f, {200, 65}}, {0.35f, {25, 25}}, {0.65f, {110, 65}},
-    {0.65f, {280, 74}}, {0.25f, {250, 80}}, {0.45f, {150, 26}}};
+constexpr JointStep kJointOrder[] = {
+    {Joint::Groove, Wheel::Guide},  {Joint::Spring, Wheel::Guide},
+    {Joint::Groove, Wheel::Middle}, {Joint::Spring, Wheel::Middle}, {Joint::Motor, Wheel::Middle},
+    {Joint::Groove, Wheel::Ski},    {Joint::Spring, Wheel::Ski},
+    {Joint::Groove, Wheel::Rear},   {Joint::Spring, Wheel::Rear},
+    {Joint::Motor, Wheel::Ski},     {Joint::Motor, Wheel::Rear},
+};
+
+cpVect vectOf(snowmobile::Point point) { return cpv(point.x, point.y); }
+
+engine::Vec2 pointOf(snowmobile::Point point) {
+    return engine::Vec2(static_cast<float>(point.x), static_cast<float>(point.y));
+}
+
+cpCollisionType collisionTypeOf(Contact contact) {
+    switch (contact) {
+        case Contact::Top: return CharacterVehicle::kCollisionTypeTop;
+        case Contact::FrontWheel: return CharacterVehicle::kCollisionTypeFrontWheel;
+        case Contact::RearWheel: return CharacterVehicle::kCollisionTypeRearWheel;
+        case Contact::Chassis: break;
+    }
+    return CharacterVehicle::kCollisionTypeChassis;
+}
 
 engine::Texture2D* batchTextureOf(engine::Node* parent) {
     if (auto* batch = dynamic_cast<engine::SpriteBatchNode*>(parent)) return batch->getTexture();
@@ -143,6 +155,7 @@ float CharacterSnowmobile::markerScaleForRadius(float radius) const {
 }
 
 void CharacterSnowmobile::initPhysics() {
+    using namespace snowmobile;
     space = resolveSpace();
     if (!space) {
         engine::log("CharacterSnowmobile: no physics space to build the vehicle in; it stays inactive");
@@ -152,91 +165,108 @@ void CharacterSnowmobile::initPhysics() {
     driveDirection = 1.0f;
     const double x = startPoint.x;
     const double y = startPoint.y;
+    const auto placed = [x, y](Point offset) { return cpv(x + offset.x, y + offset.y); };
     engine::SpriteBatchNode* batch = resolveBatchNode();
 
+    // The members that hold each wheel's parts, in the rows of the geometry table. The guide and the
+    // middle wheel keep no shape, the guide wheel has no motor.
+    struct WheelParts {
+        engine::Sprite*& marker;
+        cpBody*& body;
+        cpShape** shape;
+        cpConstraint*& groove;
+        cpConstraint*& spring;
+        cpConstraint** motor;
+    };
+    WheelParts parts[kWheelCount] = {
+        {frontWheelSprite, frontWheelBody, &frontWheelShape, frontGroove, frontSpring, &frontMotor},
+        {rearWheelSprite, rearWheelBody, &rearWheelShape, rearGroove, rearSpring, &rearMotor},
+        {guideWheelSprite, guideWheelBody, nullptr, guideGroove, guideSpring, nullptr},
+        {middleWheelSprite, middleWheelBody, nullptr, middleGroove, middleSpring, &middleMotor},
+    };
+    const auto partsOf = [&parts](Wheel wheel) -> WheelParts& { return parts[static_cast<int>(wheel)]; };
+
+    // Sprites arrive in their drawing order.
     const float markerZ = spriteZ - 10;
-    frontWheelSprite = addVehicleSprite("blank4x4.png", batch, static_cast<int>(markerZ), markerZ);
-    rearWheelSprite = addVehicleSprite("blank4x4.png", batch, static_cast<int>(markerZ), markerZ);
+    const auto addMarker = [&](Wheel wheel) {
+        partsOf(wheel).marker = addVehicleSprite("blank4x4.png", batch, static_cast<int>(markerZ), markerZ);
+    };
+    addMarker(Wheel::Ski);
+    addMarker(Wheel::Rear);
     bodySprite = addVehicleSprite("fullVehicleBodyLong.png", batch, static_cast<int>(spriteZ), spriteZ);
     const float bodyWidth = bodySprite->getContentSize().width;
-    bodySprite->setAnchorPoint(engine::Vec2(bodyWidth > 0 ? 0.5f - 10.0f / bodyWidth : 0.5f, 0.5f));
-    bodySprite->setScale(3.0f);
+    const float bodyShift = static_cast<float>(kBodyCentreShift);
+    bodySprite->setAnchorPoint(engine::Vec2(bodyWidth > 0 ? 0.5f - bodyShift / bodyWidth : 0.5f, 0.5f));
+    bodySprite->setScale(static_cast<float>(kBodyScale));
+    addMarker(Wheel::Guide);
+    const float skiZ = spriteZ + 5;
+    frontSkiSprite = addVehicleSprite("frontSki.png", batch, static_cast<int>(skiZ), skiZ);
+    frontSkiSprite->setScaleX(static_cast<float>(kSkiScale.x));
+    frontSkiSprite->setScaleY(static_cast<float>(kSkiScale.y));
+    frontSkiSprite->setAnchorPoint(pointOf(kSkiAnchor));
+    addMarker(Wheel::Middle);
     markerWidth = frontWheelSprite->getContentSize().width;
-    frontWheelSprite->setScale(markerScaleForRadius(static_cast<float>(kFrontSkiRadius)));
-    rearWheelSprite->setScale(markerScaleForRadius(static_cast<float>(kTrackWheelRadius)));
+    for (const WheelGeometry& wheel : kWheels) {
+        partsOf(wheel.wheel).marker->setScale(markerScaleForRadius(static_cast<float>(wheel.radius)));
+    }
 
     const cpFloat chassisMoment = kChassisMomentFactor * cpMomentForBox(kChassisMass, kChassisWidth, kChassisHeight);
-    chassisBody = addBody(kChassisMass, chassisMoment, cpv(x, y + 300));
-    frontWheelBody = addBody(kWheelMass, cpMomentForCircle(kWheelMomentMass, 0, kFrontSkiRadius, cpvzero),
-                             cpv(x + 420, y - 30));
-    rearWheelBody = addBody(kWheelMass, cpMomentForCircle(kWheelMomentMass, 0, kTrackWheelRadius, cpvzero),
-                            cpv(x - 360, y + 120));
+    chassisBody = addBody(kChassisMass, chassisMoment, placed(kChassisStart));
+    for (const WheelGeometry& wheel : kWheels) {
+        const cpFloat moment = cpMomentForCircle(kWheelMomentMass, 0, wheel.radius, cpvzero);
+        partsOf(wheel.wheel).body = addBody(kWheelMass, moment, placed(wheel.start));
+    }
 
     chassisShape = cpSpaceAddShape(space, cpBoxShapeNew(chassisBody, kChassisWidth, kChassisHeight));
     cpShapeSetCollisionType(chassisShape, kCollisionTypeChassis);
     cpShapeSetGroup(chassisShape, kVehicleGroup);
-    frontWheelShape = addCircle(frontWheelBody, kFrontSkiRadius, cpvzero, 0.5, 0.2, kCollisionTypeFrontWheel,
-                                frontWheelSprite);
-    rearWheelShape = addCircle(rearWheelBody, kTrackWheelRadius, cpvzero, 0.5, 1.0, kCollisionTypeRearWheel,
-                               rearWheelSprite);
-    // The top circle stands for the rider's head and back: touching the track with it is a crash.
-    topShape = addCircle(chassisBody, 240, cpv(0, 260), 0, 0.5, kCollisionTypeTop, nullptr);
-    addCircle(chassisBody, 60, cpv(0, 60), 0, 0.5, kCollisionTypeChassis, nullptr);
-    addCircle(chassisBody, 90, cpv(90, 0), 0, 0, kCollisionTypeChassis, nullptr);
-    addCircle(chassisBody, 90, cpv(-90, 0), 0, 0, kCollisionTypeChassis, nullptr);
-    addCircle(chassisBody, 90, cpv(360, 0), 0, 0, kCollisionTypeChassis, nullptr);
-    addCircle(chassisBody, 90, cpv(-360, -100), 0, 0, kCollisionTypeChassis, nullptr);
-
-    frontGroove = cpGrooveJointNew(chassisBody, frontWheelBody, cpv(375, 30), cpv(420, -330), cpvzero);
-    frontSpring = cpDampedSpringNew(chassisBody, frontWheelBody, cpv(375, 60), cpvzero, kFrontRestLength, 7500, 800);
-    frontRestLength = kFrontRestLength;
-
-    guideWheelSprite = addVehicleSprite("blank4x4.png", batch, static_cast<int>(markerZ), markerZ);
-    guideWheelSprite->setScale(markerScaleForRadius(static_cast<float>(kGuideRadius)));
-    guideWheelBody = addBody(kWheelMass, cpMomentForCircle(kWheelMomentMass, 0, kGuideRadius, cpvzero),
-                             cpv(x + 600, y - 90));
-    addCircle(guideWheelBody, kGuideRadius, cpvzero, 0.5, 0, kCollisionTypeFrontWheel, guideWheelSprite);
-    guideGroove = cpGrooveJointNew(chassisBody, guideWheelBody, cpv(660, 30), cpv(600, -390), cpvzero);
-    guideSpring = cpDampedSpringNew(chassisBody, guideWheelBody, cpv(660, 60), cpvzero, kGuideRestLength, 1000, 100);
-    addConstraint(guideGroove);
-    addConstraint(guideSpring);
-
-    const float skiZ = spriteZ + 5;
-    frontSkiSprite = addVehicleSprite("frontSki.png", batch, static_cast<int>(skiZ), skiZ);
-    frontSkiSprite->setScaleX(2.1f);
-    frontSkiSprite->setScaleY(3.0f);
-    frontSkiSprite->setAnchorPoint(engine::Vec2(0.416309f, 0.25f));
-
-    middleWheelSprite = addVehicleSprite("blank4x4.png", batch, static_cast<int>(markerZ), markerZ);
-    middleWheelSprite->setScale(markerScaleForRadius(static_cast<float>(kTrackWheelRadius)));
-    middleWheelBody = addBody(kWheelMass, cpMomentForCircle(kWheelMomentMass, 0, kTrackWheelRadius, cpvzero),
-                              cpv(x, y + 120));
-    addCircle(middleWheelBody, kTrackWheelRadius, cpvzero, 0.5, 2.0, kCollisionTypeRearWheel, middleWheelSprite);
-    middleGroove = cpGrooveJointNew(chassisBody, middleWheelBody, cpv(0, 30), cpv(0, -180), cpvzero);
-    middleSpring = cpDampedSpringNew(chassisBody, middleWheelBody, cpv(0, 60), cpvzero, kTrackRestLength, 7500, 800);
-    middleMotor = cpSimpleMotorNew(chassisBody, middleWheelBody, 0);
-    addConstraint(middleGroove);
-    addConstraint(middleSpring);
-    addConstraint(middleMotor);
-    cpSimpleMotorSetRate(middleMotor, 0);
-    cpConstraintSetMaxForce(middleMotor, motorMaxForce);
-
-    rearGroove = cpGrooveJointNew(chassisBody, rearWheelBody, cpv(-360, 30), cpv(-360, -180), cpvzero);
-    rearSpring = cpDampedSpringNew(chassisBody, rearWheelBody, cpv(-360, 60), cpvzero, kTrackRestLength, 5500, 100);
-    rearRestLength = kTrackRestLength;
-    frontMotor = cpSimpleMotorNew(chassisBody, frontWheelBody, 0);
-    rearMotor = cpSimpleMotorNew(chassisBody, rearWheelBody, 0);
-    for (cpConstraint* constraint : {frontGroove, frontSpring, rearGroove, rearSpring, frontMotor, rearMotor}) {
-        addConstraint(constraint);
+    const auto addWheelCircle = [&](Wheel wheel) {
+        const WheelGeometry& geometry = wheelGeometry(wheel);
+        WheelParts& wheelParts = partsOf(wheel);
+        cpShape* shape = addCircle(wheelParts.body, geometry.radius, cpvzero, kWheelElasticity, geometry.friction,
+                                   collisionTypeOf(geometry.contact), wheelParts.marker);
+        if (wheelParts.shape) *wheelParts.shape = shape;
+    };
+    for (Wheel wheel : kWheelsCircledFirst) addWheelCircle(wheel);
+    for (const ChassisCircle& circle : kChassisCircles) {
+        cpShape* shape = addCircle(chassisBody, circle.radius, vectOf(circle.centre), kChassisElasticity,
+                                   circle.friction, collisionTypeOf(circle.contact), nullptr);
+        if (circle.contact == Contact::Top) topShape = shape;
     }
-    for (cpConstraint* motor : {frontMotor, rearMotor}) {
-        cpSimpleMotorSetRate(motor, 0);
-        cpConstraintSetMaxForce(motor, motorMaxForce);
+    for (Wheel wheel : kWheelsCircledLast) addWheelCircle(wheel);
+
+    for (const JointStep& step : kJointOrder) {
+        const WheelGeometry& geometry = wheelGeometry(step.wheel);
+        WheelParts& wheelParts = partsOf(step.wheel);
+        switch (step.joint) {
+            case Joint::Groove:
+                wheelParts.groove = cpGrooveJointNew(chassisBody, wheelParts.body, vectOf(geometry.grooveTop),
+                                                     vectOf(geometry.grooveBottom), cpvzero);
+                addConstraint(wheelParts.groove);
+                break;
+            case Joint::Spring:
+                wheelParts.spring = cpDampedSpringNew(chassisBody, wheelParts.body, vectOf(geometry.springAnchor),
+                                                      cpvzero, geometry.restLength, geometry.stiffness,
+                                                      geometry.damping);
+                addConstraint(wheelParts.spring);
+                break;
+            case Joint::Motor:
+                *wheelParts.motor = cpSimpleMotorNew(chassisBody, wheelParts.body, 0);
+                addConstraint(*wheelParts.motor);
+                cpSimpleMotorSetRate(*wheelParts.motor, 0);
+                cpConstraintSetMaxForce(*wheelParts.motor, motorMaxForce);
+                break;
+        }
     }
+    frontRestLength = wheelGeometry(Wheel::Ski).restLength;
+    rearRestLength = wheelGeometry(Wheel::Rear).restLength;
 
     // Markers start where their wheels are; the ghost recorder samples them from the first frame.
-    frontWheelSprite->setPosition(engine::Vec2(static_cast<float>(x + 420), static_cast<float>(y - 30)));
-    guideWheelSprite->setPosition(engine::Vec2(static_cast<float>(x + 600), static_cast<float>(y - 90)));
+    for (Wheel wheel : {Wheel::Ski, Wheel::Guide}) {
+        const Point start = wheelGeometry(wheel).start;
+        partsOf(wheel).marker->setPosition(
+            engine::Vec2(static_cast<float>(x + start.x), static_cast<float>(y + start.y)));
+    }
 
     setupWheelParticleEmitters();
     setupVehicleExplosionEmitters();
@@ -249,27 +279,28 @@ void CharacterSnowmobile::initPhysics() {
 }
 
 void CharacterSnowmobile::createDynamicSuspension() {
+    using namespace snowmobile;
     if (!bodySprite) return;
     const float suspensionZ = spriteZ + 2;
     frontSuspensionSprite = addVehicleSprite("frontSuspension.png", bodySprite, 2, suspensionZ);
-    frontSuspensionSprite->setScaleY(0.48f);
-    frontSuspensionSprite->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    frontSuspensionSprite->setPosition(engine::Vec2(280, 90));
-    frontSuspensionSprite->setRotation(5);
+    frontSuspensionSprite->setScaleY(static_cast<float>(kFrontSuspensionSprite.scale.y));
+    frontSuspensionSprite->setAnchorPoint(pointOf(kFrontSuspensionSprite.anchor));
+    frontSuspensionSprite->setPosition(pointOf(kFrontSuspensionSprite.position));
+    frontSuspensionSprite->setRotation(static_cast<float>(kFrontSuspensionSprite.rotation));
 
     const float trackZ = spriteZ - 5;
     trackSprite = addVehicleSprite("snowmobileTrack1.png", bodySprite, -5, trackZ);
-    trackSprite->setScaleX(0.8f);
-    trackSprite->setScaleY(1.0f);
-    trackSprite->setAnchorPoint(engine::Vec2(0.9f, 0.5f));
-    trackSprite->setPosition(engine::Vec2(220, -10));
-    trackSprite->setRotation(-5);
+    trackSprite->setScaleX(static_cast<float>(kTrackSprite.scale.x));
+    trackSprite->setScaleY(static_cast<float>(kTrackSprite.scale.y));
+    trackSprite->setAnchorPoint(pointOf(kTrackSprite.anchor));
+    trackSprite->setPosition(pointOf(kTrackSprite.position));
+    trackSprite->setRotation(static_cast<float>(kTrackSprite.rotation));
 
     const engine::Color3B tint = resolveVehicleTint();
     for (int i = 0; i < kSmallWheelCount; ++i) {
         engine::Sprite* wheel = addVehicleSprite("smallWheel.png", trackSprite, 2, trackZ + 2);
-        wheel->setScale(kSmallWheels[i].scale);
-        wheel->setPosition(kSmallWheels[i].position);
+        wheel->setScale(static_cast<float>(kSmallWheels[i].scale));
+        wheel->setPosition(pointOf(kSmallWheels[i].position));
         wheel->setColor(tint);
         smallWheelSprites[i] = wheel;
     }
@@ -298,10 +329,11 @@ void CharacterSnowmobile::createDynamicDriver() {
 
     if (!bodySprite) return;
     driverSprite = addVehicleSprite(kDriverFrameNames[0], bodySprite, 1, spriteZ + 10);
-    driverSprite->setScale(1.0f);
-    driverSprite->setAnchorPoint(engine::Vec2(0, 0));
-    driverSprite->setPosition(engine::Vec2(20, 14));
-    driverSprite->setRotation(10);
+    const snowmobile::SpritePlacement& rider = snowmobile::kRiderSprite;
+    driverSprite->setScale(static_cast<float>(rider.scale.x));
+    driverSprite->setAnchorPoint(pointOf(rider.anchor));
+    driverSprite->setPosition(pointOf(rider.position));
+    driverSprite->setRotation(static_cast<float>(rider.rotation));
 }
 
 engine::Array* CharacterSnowmobile::getDriverFrames() const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/vehicles/CharacterVehicle.h"
+#include "game/vehicles/geometry/SnowmobileGeometry.h"
 
 namespace engine {
 class Array;
@@ -17,7 +18,7 @@ class SpriteFrame;
 class CharacterSnowmobile : public CharacterVehicle {
 public:
     static constexpr int kDriverFrameCount = 15;
-    static constexpr int kSmallWheelCount = 6;
+    static constexpr int kSmallWheelCount = snowmobile::kSmallWheelCount;
     /// The driver frames' key in the dynamic-objects holder's frame arrays.
     static constexpr const char* kDriverFramesKey = "dynamicDriver";
 

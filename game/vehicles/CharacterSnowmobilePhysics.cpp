@@ -28,9 +28,13 @@ constexpr double kCoastingHoldForce = 1e8;
 // Below this chassis speed the rear track grips harder, to pull away from a standstill.
 constexpr double kSlowChassisSpeed = 100.0;
 constexpr cpFloat kSlowRearFriction = 3.0;
-constexpr cpFloat kRearFriction = 1.0;
+constexpr cpFloat kRearFriction = snowmobile::wheelGeometry(snowmobile::Wheel::Rear).friction;
 
-constexpr float kSuspensionBaseScale = 0.48f;
+constexpr float kSuspensionBaseScale = static_cast<float>(snowmobile::kSuspensionBaseScale);
+// Degrees the track turns clockwise about its front per rest length the rear spring is compressed
+// by: its back end follows the rear wheel up.
+constexpr float kTrackTilt = 10.0f;
+constexpr float kTrackRestRotation = static_cast<float>(snowmobile::kTrackSprite.rotation);
 
 float spriteRotationOf(double angle) { return static_cast<float>(-(angle * kDegreesPerRadian)); }
 
@@ -134,7 +138,7 @@ void CharacterSnowmobile::updateDynamicSuspensionSprites() {
         const cpVect top = cpBodyLocal2World(chassisBody, cpGrooveJointGetGrooveA(rearGroove));
         const cpVect wheel = cpBodyLocal2World(rearWheelBody, cpGrooveJointGetAnchorB(rearGroove));
         const float ratio = static_cast<float>(cpvdist(top, wheel)) / rearRestLength;
-        trackSprite->setRotation((1.0f - ratio) * 10.0f + (-5.0f));
+        trackSprite->setRotation((1.0f - ratio) * kTrackTilt + kTrackRestRotation);
     }
 }
 

@@ -1,21 +1,23 @@
 #pragma once
 
+#include "game/vehicles/geometry/SnowmobileGeometry.h"
+
 namespace assetgen {
 
 /// Sizes and attachment points of the snowmobile frames, in points. The game hangs the track,
-/// suspension and rider on the body at fixed points and sizes the physics from the 3x body scale,
-/// so the art is drawn around these numbers.
+/// suspension and rider on the body where snowmobile:: places them and sizes the physics from the
+/// body scale, so the art is drawn around these numbers.
 namespace vehicle {
 
 constexpr int kBodyWidth = 300;
 constexpr int kBodyHeight = 100;
-/// Where the chassis centre falls in the body frame (anchor 0.5 - 10 / width, 0.5).
-constexpr double kChassisX = kBodyWidth / 2.0 - 10.0;
+/// Where the chassis centre falls in the body frame.
+constexpr double kChassisX = kBodyWidth / 2.0 - snowmobile::kBodyCentreShift;
 constexpr double kChassisY = kBodyHeight / 2.0;
 
 constexpr int kTrackWidth = 340;
 constexpr int kTrackHeight = 100;
-/// Drawn at 2.1 x 3 with anchor (0.416309, 0.25): the ski wheel's centre is (83.3, 11).
+/// Drawn at snowmobile::kSkiScale about snowmobile::kSkiAnchor: the ski wheel's centre is (83.3, 11).
 constexpr int kSkiWidth = 200;
 constexpr int kSkiHeight = 44;
 constexpr int kSuspensionWidth = 24;

@@ -5,6 +5,7 @@
 
 #include "Canvas.h"
 #include "Paint.h"
+#include "game/vehicles/geometry/SnowmobileGeometry.h"
 
 namespace assetgen {
 
@@ -42,49 +43,56 @@ void outlineCircle(cairo_t* cr, double x, double y, double r, const Rgba& colour
     strokePath(cr, colour, 3);
 }
 
+Placement placementOf(const snowmobile::SpritePlacement& p) {
+    return {p.position.x, p.position.y, p.anchor.x, p.anchor.y, p.scale.x, p.scale.y, p.rotation};
+}
+
 }  // namespace
 
 void drawAssembledSnowmobile(cairo_t* cr, const std::map<std::string, const FrameSpec*>& frames,
                              const std::string& riderFrame) {
+    using namespace snowmobile;
     auto frame = [&](const std::string& name) -> const FrameSpec& {
         auto found = frames.find(name);
         assert(found != frames.end() && "drawAssembledSnowmobile: pass the vehicle sheet's frames");
         return *found->second;
     };
-    const double chassisX = 0, chassisY = 300;
-    const double skiX = 420, skiY = -30, guideX = 600, guideY = -90;
+    const Point ski = wheelGeometry(Wheel::Ski).start, guide = wheelGeometry(Wheel::Guide).start;
     const FrameSpec& body = frame("fullVehicleBodyLong.png");
     const FrameSpec& track = frame("snowmobileTrack1.png");
     const FrameSpec& wheel = frame("smallWheel.png");
-    const Placement bodyPlace{chassisX, chassisY, 0.5 - 10.0 / body.width, 0.5, 3, 3, 0};
+    const Placement bodyPlace{
+        kChassisStart.x, kChassisStart.y, 0.5 - kBodyCentreShift / body.width, 0.5, kBodyScale, kBodyScale, 0};
 
     // Track and its idlers hang on the body behind it.
     cairo_save(cr);
     enterSprite(cr, body, bodyPlace);
     cairo_save(cr);
-    enterSprite(cr, track, {220, -10, 0.9, 0.5, 0.8, 1, -5});
+    enterSprite(cr, track, placementOf(kTrackSprite));
     track.draw(cr);
-    const double wheelX[6] = {200, 25, 110, 280, 250, 150};
-    const double wheelY[6] = {65, 25, 65, 74, 80, 26};
-    const double wheelScale[6] = {0.65, 0.35, 0.65, 0.65, 0.25, 0.45};
-    for (int i = 0; i < 6; ++i)
-        drawSprite(cr, wheel, {wheelX[i], wheelY[i], 0.5, 0.5, wheelScale[i], wheelScale[i], 0});
+    for (const SmallWheel& idler : kSmallWheels)
+        drawSprite(cr, wheel, {idler.position.x, idler.position.y, 0.5, 0.5, idler.scale, idler.scale, 0});
     cairo_restore(cr);
     body.draw(cr);
     // Spring at its start length: the ski wheel hangs at the bottom of its groove.
-    const double frontRatio = std::hypot(420.0 - 375.0, -330.0 - 30.0) / 392.5876;
-    drawSprite(cr, frame(riderFrame), {20, 14, 0, 0, 1, 1, 10});
-    drawSprite(cr, frame("frontSuspension.png"), {280, 90, 0.5, 1, 1, 0.48 + frontRatio * 0.48, 5});
+    const WheelGeometry& skiWheel = wheelGeometry(Wheel::Ski);
+    const double frontRatio = std::hypot(skiWheel.grooveBottom.x - skiWheel.grooveTop.x,
+                                         skiWheel.grooveBottom.y - skiWheel.grooveTop.y) /
+                              skiWheel.restLength;
+    drawSprite(cr, frame(riderFrame), placementOf(kRiderSprite));
+    Placement suspension = placementOf(kFrontSuspensionSprite);
+    suspension.scaleY = kSuspensionBaseScale + frontRatio * kSuspensionBaseScale;
+    drawSprite(cr, frame("frontSuspension.png"), suspension);
     cairo_restore(cr);
 
-    const double skiRotation = -std::atan2(guideY - skiY, guideX - skiX) * 180 / M_PI;
-    drawSprite(cr, frame("frontSki.png"), {skiX, skiY, 0.416309, 0.25, 2.1, 3, skiRotation});
+    const double skiRotation = -std::atan2(guide.y - ski.y, guide.x - ski.x) * 180 / M_PI;
+    drawSprite(cr, frame("frontSki.png"),
+               {ski.x, ski.y, kSkiAnchor.x, kSkiAnchor.y, kSkiScale.x, kSkiScale.y, skiRotation});
 }
 
 Image renderVehiclePreview(const std::map<std::string, const FrameSpec*>& frames, const std::string& riderFrame) {
+    using namespace snowmobile;
     // World units, placement point at the origin: the bodies' start positions of the snowmobile.
-    const double chassisX = 0, chassisY = 300;
-    const double skiX = 420, skiY = -30, guideX = 600, guideY = -90;
     const double minX = -800, maxX = 900, minY = -300, maxY = 900;
     const double pixelsPerUnit = 0.6;
     const int width = static_cast<int>((maxX - minX) * pixelsPerUnit);
@@ -95,7 +103,9 @@ Image renderVehiclePreview(const std::map<std::string, const FrameSpec*>& frames
         cairo_scale(cr, pixelsPerUnit, pixelsPerUnit);
         cairo_translate(cr, -minX, -minY);
         // Snow at the height the track wheels stand on.
-        cairo_rectangle(cr, minX, minY, maxX - minX, -30 - minY);
+        const WheelGeometry& rear = wheelGeometry(Wheel::Rear);
+        const double snowY = rear.start.y - rear.radius;
+        cairo_rectangle(cr, minX, minY, maxX - minX, snowY - minY);
         setColour(cr, hex(0xf4f8fc));
         cairo_fill(cr);
 
@@ -104,18 +114,15 @@ Image renderVehiclePreview(const std::map<std::string, const FrameSpec*>& frames
         // Physics shapes of the snowmobile, in the chassis and wheel frames.
         const Rgba box = withAlpha(hex(0x0050ff), 0.85), top = withAlpha(hex(0xff8a00), 0.85);
         const Rgba wheels = withAlpha(hex(0x00b050), 0.9);
-        cairo_rectangle(cr, chassisX - 120, chassisY - 90, 240, 180);
+        const Point chassis = kChassisStart;
+        cairo_rectangle(cr, chassis.x - kChassisWidth / 2, chassis.y - kChassisHeight / 2, kChassisWidth,
+                        kChassisHeight);
         strokePath(cr, box, 4);
-        outlineCircle(cr, chassisX, chassisY + 260, 240, top);
-        outlineCircle(cr, chassisX, chassisY + 60, 60, box);
-        outlineCircle(cr, chassisX + 90, chassisY, 90, box);
-        outlineCircle(cr, chassisX - 90, chassisY, 90, box);
-        outlineCircle(cr, chassisX + 360, chassisY, 90, box);
-        outlineCircle(cr, chassisX - 360, chassisY - 100, 90, box);
-        outlineCircle(cr, skiX, skiY, 30, wheels);
-        outlineCircle(cr, guideX, guideY, 60, wheels);
-        outlineCircle(cr, 0, 120, 150, wheels);
-        outlineCircle(cr, -360, 120, 150, wheels);
+        for (const ChassisCircle& c : kChassisCircles) {
+            outlineCircle(cr, chassis.x + c.centre.x, chassis.y + c.centre.y, c.radius,
+                          c.contact == Contact::Top ? top : box);
+        }
+        for (const WheelGeometry& w : kWheels) outlineCircle(cr, w.start.x, w.start.y, w.radius, wheels);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "VehicleWorld.h"
 #include "engine/base/Array.h"
@@ -345,6 +346,138 @@ TEST_F(CharacterSnowmobileTest, ShapesCarryTheCollisionTypesAndTheVehicleGroup) 
                 vehicle->getFrontRestLength(), 1e-3);
     EXPECT_NEAR(cpvdist(cpvadd(chassis, cpv(-360, 60)), cpBodyGetPos(vehicle->getRearWheelBody())),
                 vehicle->getRearRestLength(), 1e-3);
+}
+
+std::vector<cpShape*> shapesOf(cpBody* body) {
+    std::vector<cpShape*> shapes;
+    cpBodyEachShape(
+        body, [](cpBody*, cpShape* shape, void* data) { static_cast<std::vector<cpShape*>*>(data)->push_back(shape); },
+        &shapes);
+    return shapes;
+}
+
+std::vector<cpConstraint*> constraintsOf(cpBody* body) {
+    std::vector<cpConstraint*> constraints;
+    cpBodyEachConstraint(
+        body,
+        [](cpBody*, cpConstraint* constraint, void* data) {
+            static_cast<std::vector<cpConstraint*>*>(data)->push_back(constraint);
+        },
+        &constraints);
+    return constraints;
+}
+
+void expectPoint(cpVect actual, double x, double y) {
+    EXPECT_DOUBLE_EQ(actual.x, x);
+    EXPECT_DOUBLE_EQ(actual.y, y);
+}
+
+TEST_F(CharacterSnowmobileTest, EveryWheelIsBuiltAsTheGeometryTableSays) {
+    using snowmobile::Wheel;
+    const engine::Vec2 start(500, 2000);
+    makeSnowmobile(start);
+    cpBody* chassis = vehicle->getChassisBody();
+    expectPoint(cpBodyGetPos(chassis), start.x + snowmobile::kChassisStart.x, start.y + snowmobile::kChassisStart.y);
+    struct Row {
+        const char* name;
+        Wheel wheel;
+        cpBody* body;
+        cpCollisionType type;
+        bool motor;
+    };
+    const Row rows[] = {
+        {"ski", Wheel::Ski, vehicle->getFrontWheelBody(), CharacterVehicle::kCollisionTypeFrontWheel, true},
+        {"rear track", Wheel::Rear, vehicle->getRearWheelBody(), CharacterVehicle::kCollisionTypeRearWheel, true},
+        {"guide", Wheel::Guide, vehicle->getGuideWheelBody(), CharacterVehicle::kCollisionTypeFrontWheel, false},
+        {"middle track", Wheel::Middle, vehicle->getMiddleWheelBody(), CharacterVehicle::kCollisionTypeRearWheel,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const snowmobile::WheelGeometry& geometry = snowmobile::wheelGeometry(row.wheel);
+        ASSERT_NE(row.body, nullptr);
+        expectPoint(cpBodyGetPos(row.body), start.x + geometry.start.x, start.y + geometry.start.y);
+        EXPECT_DOUBLE_EQ(cpBodyGetMass(row.body), snowmobile::kWheelMass);
+
+        const std::vector<cpShape*> shapes = shapesOf(row.body);
+        ASSERT_EQ(shapes.size(), 1u);
+        EXPECT_DOUBLE_EQ(cpCircleShapeGetRadius(shapes[0]), geometry.radius);
+        expectPoint(cpCircleShapeGetOffset(shapes[0]), 0, 0);
+        EXPECT_DOUBLE_EQ(cpShapeGetFriction(shapes[0]), geometry.friction);
+        EXPECT_DOUBLE_EQ(cpShapeGetElasticity(shapes[0]), snowmobile::kWheelElasticity);
+        EXPECT_EQ(cpShapeGetCollisionType(shapes[0]), row.type);
+
+        int grooves = 0, springs = 0, motors = 0;
+        for (cpConstraint* constraint : constraintsOf(row.body)) {
+            EXPECT_EQ(cpConstraintGetA(constraint), chassis);
+            EXPECT_EQ(cpConstraintGetB(constraint), row.body);
+            if (cpConstraintIsGrooveJoint(constraint)) {
+                ++grooves;
+                expectPoint(cpGrooveJointGetGrooveA(constraint), geometry.grooveTop.x, geometry.grooveTop.y);
+                expectPoint(cpGrooveJointGetGrooveB(constraint), geometry.grooveBottom.x, geometry.grooveBottom.y);
+                expectPoint(cpGrooveJointGetAnchorB(constraint), 0, 0);
+            } else if (cpConstraintIsDampedSpring(constraint)) {
+                ++springs;
+                expectPoint(cpDampedSpringGetAnchorA(constraint), geometry.springAnchor.x, geometry.springAnchor.y);
+                expectPoint(cpDampedSpringGetAnchorB(constraint), 0, 0);
+                EXPECT_DOUBLE_EQ(cpDampedSpringGetRestLength(constraint), geometry.restLength);
+                EXPECT_DOUBLE_EQ(cpDampedSpringGetStiffness(constraint), geometry.stiffness);
+                EXPECT_DOUBLE_EQ(cpDampedSpringGetDamping(constraint), geometry.damping);
+                // The spring starts at its rest length.
+                const cpVect anchor = cpBodyLocal2World(chassis, cpDampedSpringGetAnchorA(constraint));
+                EXPECT_NEAR(cpvdist(anchor, cpBodyGetPos(row.body)), geometry.restLength, 1e-3);
+            } else if (cpConstraintIsSimpleMotor(constraint)) {
+                ++motors;
+            } else {
+                ADD_FAILURE() << "unexpected joint";
+            }
+        }
+        EXPECT_EQ(grooves, 1);
+        EXPECT_EQ(springs, 1);
+        EXPECT_EQ(motors, row.motor ? 1 : 0);
+    }
+    EXPECT_FLOAT_EQ(vehicle->getFrontRestLength(), snowmobile::wheelGeometry(Wheel::Ski).restLength);
+    EXPECT_FLOAT_EQ(vehicle->getRearRestLength(), snowmobile::wheelGeometry(Wheel::Rear).restLength);
+}
+
+TEST_F(CharacterSnowmobileTest, TheChassisCarriesTheBoxAndCirclesOfTheGeometryTable) {
+    makeSnowmobile(engine::Vec2(0, 0));
+    cpBody* chassis = vehicle->getChassisBody();
+    EXPECT_DOUBLE_EQ(cpBodyGetMass(chassis), snowmobile::kChassisMass);
+    EXPECT_DOUBLE_EQ(cpBodyGetMoment(chassis),
+                     snowmobile::kChassisMomentFactor *
+                         cpMomentForBox(snowmobile::kChassisMass, snowmobile::kChassisWidth,
+                                        snowmobile::kChassisHeight));
+    std::vector<cpShape*> shapes = shapesOf(chassis);
+    // Shapes are told apart by area and centre: the box's are the chassis size and the body's centre.
+    const auto takeShape = [&shapes](double area, cpVect centre) -> cpShape* {
+        for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+            if (std::fabs(cpShapeGetArea(*it) - area) < 1e-6 * area &&
+                cpvdist(cpShapeGetCenterOfGravity(*it), centre) < 1e-9) {
+                cpShape* shape = *it;
+                shapes.erase(it);
+                return shape;
+            }
+        }
+        return nullptr;
+    };
+    int index = 0;
+    for (const snowmobile::ChassisCircle& circle : snowmobile::kChassisCircles) {
+        SCOPED_TRACE("circle " + std::to_string(index++));
+        cpShape* shape = takeShape(cpAreaForCircle(0, circle.radius), cpv(circle.centre.x, circle.centre.y));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_DOUBLE_EQ(cpCircleShapeGetRadius(shape), circle.radius);
+        EXPECT_DOUBLE_EQ(cpShapeGetFriction(shape), circle.friction);
+        EXPECT_DOUBLE_EQ(cpShapeGetElasticity(shape), snowmobile::kChassisElasticity);
+        const bool top = circle.contact == snowmobile::Contact::Top;
+        EXPECT_EQ(cpShapeGetCollisionType(shape),
+                  top ? CharacterVehicle::kCollisionTypeTop : CharacterVehicle::kCollisionTypeChassis);
+        EXPECT_EQ(shape == vehicle->getTopShape(), top);
+    }
+    cpShape* box = takeShape(snowmobile::kChassisWidth * snowmobile::kChassisHeight, cpvzero);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(cpShapeGetCollisionType(box), CharacterVehicle::kCollisionTypeChassis);
+    EXPECT_TRUE(shapes.empty());
 }
 
 TEST_F(CharacterSnowmobileTest, BearIsThrownSidewaysOnlyWhenMoreThanNinetyDegreesOver) {
