@@ -154,6 +154,22 @@ JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_callMissing(J
     return toJava(env, summary);
 }
 
+/// The entries of the game's host contract that the Java host classes lack, as "class.name signature"
+/// lines; empty when the host has every one.
+JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_contractMethodsMissingFromHost(JNIEnv* env,
+                                                                                                 jclass) {
+    std::string missing;
+    for (const bridge::HostMethod& method : contract::kGameHostMethods) {
+        jclass cls = env->FindClass(method.classPath);
+        const bool found = cls && env->GetStaticMethodID(cls, method.name, method.signature);
+        // A failed lookup leaves an exception that must be cleared before the next JNI call.
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (cls) env->DeleteLocalRef(cls);
+        if (!found) missing += std::string(method.classPath) + "." + method.name + " " + method.signature + "\n";
+    }
+    return toJava(env, missing);
+}
+
 /// Calls `name` ()V / ()Z on GameActivity after Java told it to throw.
 JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_callThrowing(JNIEnv* env, jclass) {
     const auto result = HostBridge::getInstance().callStatic(activity::kIsUserSignedIn);
