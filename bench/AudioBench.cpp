@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace corvaneSound = contract::corvaneSound;
+
 /// Silent host methods for every call the benchmarks make, and a writable folder of their own.
 class SilentHost {
 public:
@@ -27,13 +29,12 @@ public:
         engine::FileUtils::getInstance()->setSearchPaths({folder + "/a", folder + "/b", folder});
         bridge::NativeHostBackend& native = bridge::HostBridge::getInstance().getNativeBackend();
         const auto nothing = [](const bridge::HostArgs&) { return bridge::HostValue(); };
-        for (const char* name : {"setEffectPitch", "setEffectVolume"}) {
-            native.registerMethod(contract::kCorvaneSoundClass, name, "(IF)V", nothing);
+        for (const bridge::HostMethod& method : {corvaneSound::kSetEffectPitch, corvaneSound::kSetEffectVolume,
+                                                 corvaneSound::kSetEffectPriority, corvaneSound::kSetEffectsVolume,
+                                                 contract::corvaneMusic::kSetBackgroundMusicVolume}) {
+            native.registerMethod(method, nothing);
         }
-        native.registerMethod(contract::kCorvaneSoundClass, "setEffectPriority", "(II)V", nothing);
-        native.registerMethod(contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V", nothing);
-        native.registerMethod(contract::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V", nothing);
-        native.registerMethod(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+        native.registerMethod(corvaneSound::kPlayEffect,
                               [](const bridge::HostArgs&) { return bridge::HostValue::ofInt(1); });
         // The effect exists in the last resource folder, as a resolved name usually is.
         std::ofstream(folder + "/C5.wav").put('x');

@@ -46,9 +46,10 @@ JavaVM* startJvm() {
 void BM_BridgeStaticBoolCall(benchmark::State& state) {
     startJvm();
     bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
-    const std::string cls = contract::kGameActivityClass;
-    const std::string name = "isUserSignedIn";
-    const std::string signature = "()Z";
+    // Made once, so the loop measures the call and not the making of its texts.
+    const std::string cls = contract::gameActivity::kIsUserSignedIn.classPath;
+    const std::string name = contract::gameActivity::kIsUserSignedIn.name;
+    const std::string signature = contract::gameActivity::kIsUserSignedIn.signature;
     for (auto _ : state) benchmark::DoNotOptimize(bridge.callBool(cls, name, signature));
 }
 BENCHMARK(BM_BridgeStaticBoolCall);
@@ -57,9 +58,9 @@ BENCHMARK(BM_BridgeStaticBoolCall);
 void BM_BridgeStaticCallWithString(benchmark::State& state) {
     startJvm();
     bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
-    const std::string cls = contract::kGameActivityClass;
-    const std::string name = "postScore";
-    const std::string signature = "(Ljava/lang/String;J)V";
+    const std::string cls = contract::gameActivity::kPostScore.classPath;
+    const std::string name = contract::gameActivity::kPostScore.name;
+    const std::string signature = contract::gameActivity::kPostScore.signature;
     for (auto _ : state) {
         bridge.callVoid(cls, name, signature,
                         {bridge::HostValue::ofString("CgkIqv3trailEAIQAA"), bridge::HostValue::ofLong(83456)});
@@ -71,9 +72,9 @@ BENCHMARK(BM_BridgeStaticCallWithString);
 void BM_BridgeStaticStringCall(benchmark::State& state) {
     startJvm();
     bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
-    const std::string cls = contract::kGameActivityClass;
-    const std::string name = "getUserName";
-    const std::string signature = "()Ljava/lang/String;";
+    const std::string cls = contract::gameActivity::kGetUserName.classPath;
+    const std::string name = contract::gameActivity::kGetUserName.name;
+    const std::string signature = contract::gameActivity::kGetUserName.signature;
     for (auto _ : state) benchmark::DoNotOptimize(bridge.callString(cls, name, signature));
 }
 BENCHMARK(BM_BridgeStaticStringCall);
@@ -82,10 +83,11 @@ BENCHMARK(BM_BridgeStaticStringCall);
 void BM_RawJniStaticBoolCall(benchmark::State& state) {
     startJvm();
     JNIEnv* env = bridge::JniHostBackend::getInstance().getEnv();
-    jclass local = env->FindClass(contract::kGameActivityClass);
+    const bridge::HostMethod& method = contract::gameActivity::kIsUserSignedIn;
+    jclass local = env->FindClass(method.classPath);
     jclass cls = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
-    jmethodID id = env->GetStaticMethodID(cls, "isUserSignedIn", "()Z");
+    jmethodID id = env->GetStaticMethodID(cls, method.name, method.signature);
     for (auto _ : state) benchmark::DoNotOptimize(env->CallStaticBooleanMethod(cls, id));
     env->DeleteGlobalRef(cls);
 }
@@ -97,7 +99,7 @@ void BM_BridgeMissingMethodCall(benchmark::State& state) {
     bridge::HostBridge& bridge = bridge::HostBridge::getInstance();
     const std::string cls = contract::kGameActivityClass;
     const std::string name = "noSuchMethod";
-    const std::string signature = "()Z";
+    const std::string signature = contract::signature::kNoneToBool;
     for (auto _ : state) benchmark::DoNotOptimize(bridge.callBool(cls, name, signature));
 }
 BENCHMARK(BM_BridgeMissingMethodCall);

@@ -78,6 +78,34 @@ std::string HostBridge::callString(const std::string& classPath, const std::stri
     return result ? result->asString() : std::string();
 }
 
+std::optional<HostValue> HostBridge::callStatic(const HostMethod& method, const HostArgs& args) {
+    return callStatic(method.classPath, method.name, method.signature, args);
+}
+
+void HostBridge::callVoid(const HostMethod& method, const HostArgs& args) {
+    callVoid(method.classPath, method.name, method.signature, args);
+}
+
+bool HostBridge::callBool(const HostMethod& method, const HostArgs& args) {
+    return callBool(method.classPath, method.name, method.signature, args);
+}
+
+int32_t HostBridge::callInt(const HostMethod& method, const HostArgs& args) {
+    return callInt(method.classPath, method.name, method.signature, args);
+}
+
+int64_t HostBridge::callLong(const HostMethod& method, const HostArgs& args) {
+    return callLong(method.classPath, method.name, method.signature, args);
+}
+
+float HostBridge::callFloat(const HostMethod& method, const HostArgs& args) {
+    return callFloat(method.classPath, method.name, method.signature, args);
+}
+
+std::string HostBridge::callString(const HostMethod& method, const HostArgs& args) {
+    return callString(method.classPath, method.name, method.signature, args);
+}
+
 void HostBridge::setJavaBackend(HostBackend* backend) {
     std::lock_guard<std::mutex> lock(mutex_);
     java_ = backend;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/HostBackend.h"
+#include "bridge/HostMethod.h"
 #include "bridge/HostValue.h"
 #include "bridge/NativeHostBackend.h"
 
@@ -39,6 +40,15 @@ public:
                     const HostArgs& args = {});
     std::string callString(const std::string& classPath, const std::string& name, const std::string& signature,
                            const HostArgs& args = {});
+
+    // The same, for a method named by one value (the game's host contract is a table of them).
+    std::optional<HostValue> callStatic(const HostMethod& method, const HostArgs& args = {});
+    void callVoid(const HostMethod& method, const HostArgs& args = {});
+    bool callBool(const HostMethod& method, const HostArgs& args = {});
+    int32_t callInt(const HostMethod& method, const HostArgs& args = {});
+    int64_t callLong(const HostMethod& method, const HostArgs& args = {});
+    float callFloat(const HostMethod& method, const HostArgs& args = {});
+    std::string callString(const HostMethod& method, const HostArgs& args = {});
 
     /// Where the desktop host and tests register their methods.
     NativeHostBackend& getNativeBackend() { return native_; }

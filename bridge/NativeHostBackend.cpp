@@ -36,6 +36,26 @@ bool NativeHostBackend::hasMethod(const std::string& classPath, const std::strin
     return methods_.count(Key(classPath, name, signature)) != 0;
 }
 
+bool NativeHostBackend::registerMethod(const HostMethod& method, Method function) {
+    return registerMethod(method.classPath, method.name, method.signature, std::move(function));
+}
+
+void NativeHostBackend::unregisterMethod(const HostMethod& method) {
+    unregisterMethod(method.classPath, method.name, method.signature);
+}
+
+bool NativeHostBackend::hasMethod(const HostMethod& method) const {
+    return hasMethod(method.classPath, method.name, method.signature);
+}
+
+std::vector<NativeHostBackend::Key> NativeHostBackend::getMethodKeys() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Key> keys;
+    keys.reserve(methods_.size());
+    for (const auto& entry : methods_) keys.push_back(entry.first);
+    return keys;
+}
+
 HostCallStatus NativeHostBackend::callStatic(const HostMethodRef& method, const HostArgs& args, HostValue& result) {
     Method function;
     {

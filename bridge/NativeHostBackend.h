@@ -5,8 +5,10 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "bridge/HostBackend.h"
+#include "bridge/HostMethod.h"
 
 namespace bridge {
 
@@ -25,10 +27,19 @@ public:
     void unregisterAll();
     bool hasMethod(const std::string& classPath, const std::string& name, const std::string& signature) const;
 
+    // The same, for a method named by one value.
+    bool registerMethod(const HostMethod& method, Method function);
+    void unregisterMethod(const HostMethod& method);
+    bool hasMethod(const HostMethod& method) const;
+
+    /// Class path, name and signature of a registered method.
+    using Key = std::tuple<std::string, std::string, std::string>;
+    /// Every registered method, in key order (tests compare them with the host contract).
+    std::vector<Key> getMethodKeys() const;
+
     HostCallStatus callStatic(const HostMethodRef& method, const HostArgs& args, HostValue& result) override;
 
 private:
-    using Key = std::tuple<std::string, std::string, std::string>;
     mutable std::mutex mutex_;
     std::map<Key, Method> methods_;
 };

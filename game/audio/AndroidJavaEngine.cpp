@@ -18,15 +18,12 @@ constexpr size_t kAssetsPrefixLength = sizeof kAssetsPrefix - 1;
 // time instead of remembered, so the memory stays bounded and no missing sound goes unreported.
 constexpr size_t kMaxReportedMissingFiles = 64;
 
+namespace corvaneSound = contract::corvaneSound;
+namespace corvaneMusic = contract::corvaneMusic;
+
 bridge::HostBridge& bridge() { return bridge::HostBridge::getInstance(); }
 
-void callSound(const char* name, const char* signature, const bridge::HostArgs& args = {}) {
-    bridge().callVoid(contract::kCorvaneSoundClass, name, signature, args);
-}
-
-void callMusic(const char* name, const char* signature, const bridge::HostArgs& args = {}) {
-    bridge().callVoid(contract::kCorvaneMusicClass, name, signature, args);
-}
+void call(const bridge::HostMethod& method, const bridge::HostArgs& args = {}) { bridge().callVoid(method, args); }
 
 // The host's effect ids are Java ints; the game keeps them unsigned. The bits go through unchanged
 // both ways, so an id always comes back to the host as it was given.
@@ -34,8 +31,8 @@ bridge::HostValue effectId(unsigned soundId) { return bridge::HostValue::ofInt(s
 
 bridge::HostValue hostPath(const char* file) { return bridge::HostValue::ofString(getFullPathWithoutAssetsPrefix(file)); }
 
-float volumeOrMissing(const char* classPath, const char* name) {
-    const auto result = bridge().callStatic(classPath, name, "()F");
+float volumeOrMissing(const bridge::HostMethod& getter) {
+    const auto result = bridge().callStatic(getter);
     return result ? result->asFloat() : AndroidJavaEngine::kMissingVolume;
 }
 
@@ -71,86 +68,81 @@ std::string getFullPathWithoutAssetsPrefix(const char* file) {
     return path;
 }
 
-AndroidJavaEngine::~AndroidJavaEngine() { callSound("end", "()V"); }
+AndroidJavaEngine::~AndroidJavaEngine() { call(corvaneSound::kEnd); }
 
 // --- music ---------------------------------------------------------------------------------------
 
 void AndroidJavaEngine::preloadBackgroundMusic(const char* file) {
-    callMusic("preloadBackgroundMusic", "(Ljava/lang/String;)V", {hostPath(file)});
+    call(corvaneMusic::kPreloadBackgroundMusic, {hostPath(file)});
 }
 
 void AndroidJavaEngine::playBackgroundMusic(const char* file, bool loop) {
-    callMusic("playBackgroundMusic", "(Ljava/lang/String;Z)V", {hostPath(file), bridge::HostValue::ofBool(loop)});
+    call(corvaneMusic::kPlayBackgroundMusic, {hostPath(file), bridge::HostValue::ofBool(loop)});
 }
 
-void AndroidJavaEngine::stopBackgroundMusic(bool) { callMusic("stopBackgroundMusic", "()V"); }
+void AndroidJavaEngine::stopBackgroundMusic(bool) { call(corvaneMusic::kStopBackgroundMusic); }
 
-void AndroidJavaEngine::pauseBackgroundMusic() { callMusic("pauseBackgroundMusic", "()V"); }
+void AndroidJavaEngine::pauseBackgroundMusic() { call(corvaneMusic::kPauseBackgroundMusic); }
 
-void AndroidJavaEngine::resumeBackgroundMusic() { callMusic("resumeBackgroundMusic", "()V"); }
+void AndroidJavaEngine::resumeBackgroundMusic() { call(corvaneMusic::kResumeBackgroundMusic); }
 
-void AndroidJavaEngine::rewindBackgroundMusic() { callMusic("rewindBackgroundMusic", "()V"); }
+void AndroidJavaEngine::rewindBackgroundMusic() { call(corvaneMusic::kRewindBackgroundMusic); }
 
 bool AndroidJavaEngine::willPlayBackgroundMusic() { return true; }
 
 bool AndroidJavaEngine::isBackgroundMusicPlaying() {
-    return bridge().callBool(contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z");
+    return bridge().callBool(corvaneMusic::kIsBackgroundMusicPlaying);
 }
 
-float AndroidJavaEngine::getBackgroundMusicVolume() {
-    return volumeOrMissing(contract::kCorvaneMusicClass, "getBackgroundMusicVolume");
-}
+float AndroidJavaEngine::getBackgroundMusicVolume() { return volumeOrMissing(corvaneMusic::kGetBackgroundMusicVolume); }
 
 void AndroidJavaEngine::setBackgroundMusicVolume(float volume) {
-    callMusic("setBackgroundMusicVolume", "(F)V", {bridge::HostValue::ofFloat(volume)});
+    call(corvaneMusic::kSetBackgroundMusicVolume, {bridge::HostValue::ofFloat(volume)});
 }
 
 // --- effects -------------------------------------------------------------------------------------
 
-float AndroidJavaEngine::getEffectsVolume() { return volumeOrMissing(contract::kCorvaneSoundClass, "getEffectsVolume"); }
+float AndroidJavaEngine::getEffectsVolume() { return volumeOrMissing(corvaneSound::kGetEffectsVolume); }
 
 void AndroidJavaEngine::setEffectsVolume(float volume) {
-    callSound("setEffectsVolume", "(F)V", {bridge::HostValue::ofFloat(volume)});
+    call(corvaneSound::kSetEffectsVolume, {bridge::HostValue::ofFloat(volume)});
 }
 
 unsigned AndroidJavaEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
-    const int32_t id = bridge().callInt(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
-                                        {hostPath(file), bridge::HostValue::ofBool(loop), bridge::HostValue::ofFloat(pitch),
-                                         bridge::HostValue::ofFloat(pan), bridge::HostValue::ofFloat(gain)});
+    const int32_t id = bridge().callInt(corvaneSound::kPlayEffect,
+                                        {hostPath(file), bridge::HostValue::ofBool(loop),
+                                         bridge::HostValue::ofFloat(pitch), bridge::HostValue::ofFloat(pan),
+                                         bridge::HostValue::ofFloat(gain)});
     return static_cast<unsigned>(id);
 }
 
 void AndroidJavaEngine::setEffectPitch(unsigned soundId, float pitch) {
-    callSound("setEffectPitch", "(IF)V", {effectId(soundId), bridge::HostValue::ofFloat(pitch)});
+    call(corvaneSound::kSetEffectPitch, {effectId(soundId), bridge::HostValue::ofFloat(pitch)});
 }
 
 void AndroidJavaEngine::setEffectVolume(unsigned soundId, float volume) {
-    callSound("setEffectVolume", "(IF)V", {effectId(soundId), bridge::HostValue::ofFloat(volume)});
+    call(corvaneSound::kSetEffectVolume, {effectId(soundId), bridge::HostValue::ofFloat(volume)});
 }
 
 void AndroidJavaEngine::setEffectPriority(unsigned soundId, int priority) {
-    callSound("setEffectPriority", "(II)V", {effectId(soundId), bridge::HostValue::ofInt(priority)});
+    call(corvaneSound::kSetEffectPriority, {effectId(soundId), bridge::HostValue::ofInt(priority)});
 }
 
-void AndroidJavaEngine::pauseEffect(unsigned soundId) { callSound("pauseEffect", "(I)V", {effectId(soundId)}); }
+void AndroidJavaEngine::pauseEffect(unsigned soundId) { call(corvaneSound::kPauseEffect, {effectId(soundId)}); }
 
-void AndroidJavaEngine::pauseAllEffects() { callSound("pauseAllEffects", "()V"); }
+void AndroidJavaEngine::pauseAllEffects() { call(corvaneSound::kPauseAllEffects); }
 
-void AndroidJavaEngine::resumeEffect(unsigned soundId) { callSound("resumeEffect", "(I)V", {effectId(soundId)}); }
+void AndroidJavaEngine::resumeEffect(unsigned soundId) { call(corvaneSound::kResumeEffect, {effectId(soundId)}); }
 
-void AndroidJavaEngine::resumeAllEffects() { callSound("resumeAllEffects", "()V"); }
+void AndroidJavaEngine::resumeAllEffects() { call(corvaneSound::kResumeAllEffects); }
 
-void AndroidJavaEngine::stopEffect(unsigned soundId) { callSound("stopEffect", "(I)V", {effectId(soundId)}); }
+void AndroidJavaEngine::stopEffect(unsigned soundId) { call(corvaneSound::kStopEffect, {effectId(soundId)}); }
 
-void AndroidJavaEngine::stopAllEffects() { callSound("stopAllEffects", "()V"); }
+void AndroidJavaEngine::stopAllEffects() { call(corvaneSound::kStopAllEffects); }
 
-void AndroidJavaEngine::preloadEffect(const char* file) {
-    callSound("preloadEffect", "(Ljava/lang/String;)V", {hostPath(file)});
-}
+void AndroidJavaEngine::preloadEffect(const char* file) { call(corvaneSound::kPreloadEffect, {hostPath(file)}); }
 
-void AndroidJavaEngine::unloadEffect(const char* file) {
-    callSound("unloadEffect", "(Ljava/lang/String;)V", {hostPath(file)});
-}
+void AndroidJavaEngine::unloadEffect(const char* file) { call(corvaneSound::kUnloadEffect, {hostPath(file)}); }
 
 }  // namespace android
 }  // namespace CorvaneAudioEngine

@@ -42,7 +42,7 @@ void CorvaneAdManager::setInterstitialAdDelayInSeconds(float seconds) {
 
 bool CorvaneAdManager::showInterstialAdIfReady() {
     if (interstitialNetwork != AdNetworkAdMob) return false;
-    if (!bridge::HostBridge::getInstance().callBool(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z")) {
+    if (!bridge::HostBridge::getInstance().callBool(contract::googleAds::kShowInterstitialAdIfReady)) {
         return false;
     }
     // The ad has its own sound; the game is silent until the host reports the ad closed.
@@ -56,8 +56,8 @@ void CorvaneAdManager::interstitialAdFinished() {
 }
 
 void CorvaneAdManager::setBannerAdHidden(bool hidden) {
-    bridge::HostBridge::getInstance().callVoid(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
-                                             {bridge::HostValue::ofBool(hidden)});
+    bridge::HostBridge::getInstance().callVoid(contract::googleAds::kSetBannerAdHidden,
+                                               {bridge::HostValue::ofBool(hidden)});
 }
 
 void CorvaneAdManager::setBannerAdActive(bool) {}

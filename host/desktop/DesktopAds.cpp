@@ -9,15 +9,14 @@ using bridge::HostValue;
 using bridge::HostArgs;
 
 void DesktopAds::registerMethods(bridge::NativeHostBackend& backend) {
-    backend.registerMethod(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
+    backend.registerMethod(contract::googleAds::kShowInterstitialAdIfReady,
                            [](const HostArgs&) { return HostValue::ofBool(false); });
-    backend.registerMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
-                           [](const HostArgs&) { return HostValue(); });
+    backend.registerMethod(contract::googleAds::kSetBannerAdHidden, [](const HostArgs&) { return HostValue(); });
 }
 
 void DesktopAds::unregisterMethods(bridge::NativeHostBackend& backend) {
-    backend.unregisterMethod(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z");
-    backend.unregisterMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V");
+    backend.unregisterMethod(contract::googleAds::kShowInterstitialAdIfReady);
+    backend.unregisterMethod(contract::googleAds::kSetBannerAdHidden);
 }
 
 }  // namespace host

@@ -23,19 +23,12 @@ namespace {
 constexpr const char kFileHeader[] = "wintrovale game services 1";
 constexpr size_t kMaxIdLength = 64;
 
-struct MethodName {
-    const char* name;
-    const char* signature;
-};
-constexpr MethodName kMethods[] = {
-    {"signInUser", "()V"},
-    {"signOutUser", "()V"},
-    {"isUserSignedIn", "()Z"},
-    {"getUserName", "()Ljava/lang/String;"},
-    {"postScore", "(Ljava/lang/String;J)V"},
-    {"postAchievement", "(Ljava/lang/String;Ljava/lang/String;)V"},
-    {"showLeaderboards", "()V"},
-    {"showAchievements", "()V"},
+namespace activity = contract::gameActivity;
+
+// What registerMethods registers.
+constexpr bridge::HostMethod kMethods[] = {
+    activity::kSignInUser, activity::kSignOutUser,      activity::kIsUserSignedIn,    activity::kGetUserName,
+    activity::kPostScore,  activity::kPostAchievement, activity::kShowLeaderboards, activity::kShowAchievements,
 };
 
 // A decimal score without sign or extra characters; false for anything else.
@@ -57,40 +50,38 @@ bool parseScore(const std::string& text, int64_t& score) {
 DesktopGameServices::DesktopGameServices(std::string filePath) : filePath_(std::move(filePath)) {}
 
 void DesktopGameServices::registerMethods(bridge::NativeHostBackend& backend) {
-    const std::string cls = contract::kGameActivityClass;
-    backend.registerMethod(cls, "signInUser", "()V", [this](const HostArgs&) {
+    backend.registerMethod(activity::kSignInUser, [this](const HostArgs&) {
         signIn();
         return HostValue();
     });
-    backend.registerMethod(cls, "signOutUser", "()V", [this](const HostArgs&) {
+    backend.registerMethod(activity::kSignOutUser, [this](const HostArgs&) {
         signOut();
         return HostValue();
     });
-    backend.registerMethod(cls, "isUserSignedIn", "()Z",
+    backend.registerMethod(activity::kIsUserSignedIn,
                            [this](const HostArgs&) { return HostValue::ofBool(isSignedIn()); });
-    backend.registerMethod(cls, "getUserName", "()Ljava/lang/String;",
+    backend.registerMethod(activity::kGetUserName,
                            [this](const HostArgs&) { return HostValue::ofString(getUserName()); });
-    backend.registerMethod(cls, "postScore", "(Ljava/lang/String;J)V", [this](const HostArgs& args) {
+    backend.registerMethod(activity::kPostScore, [this](const HostArgs& args) {
         postScore(args[0].asString(), args[1].asLong());
         return HostValue();
     });
-    backend.registerMethod(cls, "postAchievement", "(Ljava/lang/String;Ljava/lang/String;)V",
-                           [this](const HostArgs& args) {
-                               postAchievement(args[0].asString(), args[1].asString());
-                               return HostValue();
-                           });
-    backend.registerMethod(cls, "showLeaderboards", "()V", [this](const HostArgs&) {
+    backend.registerMethod(activity::kPostAchievement, [this](const HostArgs& args) {
+        postAchievement(args[0].asString(), args[1].asString());
+        return HostValue();
+    });
+    backend.registerMethod(activity::kShowLeaderboards, [this](const HostArgs&) {
         showLeaderboards();
         return HostValue();
     });
-    backend.registerMethod(cls, "showAchievements", "()V", [this](const HostArgs&) {
+    backend.registerMethod(activity::kShowAchievements, [this](const HostArgs&) {
         showAchievements();
         return HostValue();
     });
 }
 
 void DesktopGameServices::unregisterMethods(bridge::NativeHostBackend& backend) {
-    for (const MethodName& method : kMethods) backend.unregisterMethod(contract::kGameActivityClass, method.name, method.signature);
+    for (const bridge::HostMethod& method : kMethods) backend.unregisterMethod(method);
 }
 
 std::string DesktopGameServices::getUserName() const {

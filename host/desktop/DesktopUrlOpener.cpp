@@ -23,14 +23,14 @@ using bridge::HostArgs;
 DesktopUrlOpener::DesktopUrlOpener(std::string program) : program_(std::move(program)) {}
 
 void DesktopUrlOpener::registerMethods(bridge::NativeHostBackend& backend) {
-    backend.registerMethod(contract::kGameActivityClass, "openURL", "(Ljava/lang/String;)V", [this](const HostArgs& args) {
+    backend.registerMethod(contract::gameActivity::kOpenURL, [this](const HostArgs& args) {
         openURL(args[0].asString());
         return HostValue();
     });
 }
 
 void DesktopUrlOpener::unregisterMethods(bridge::NativeHostBackend& backend) {
-    backend.unregisterMethod(contract::kGameActivityClass, "openURL", "(Ljava/lang/String;)V");
+    backend.unregisterMethod(contract::gameActivity::kOpenURL);
 }
 
 bool DesktopUrlOpener::openURL(const std::string& url) {

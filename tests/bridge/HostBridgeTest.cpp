@@ -170,3 +170,63 @@ TEST_F(HostBridgeTest, UnregisteredMethodsAreMissingAgain) {
     EXPECT_FALSE(native.hasMethod(kClass, "getEffectsVolume", "()F"));
     EXPECT_FALSE(bridge().callStatic(kClass, "getEffectsVolume", "()F").has_value());
 }
+
+TEST_F(HostBridgeTest, AHostMethodValueNamesTheSameMethodAsItsThreeTexts) {
+    struct Row {
+        bridge::HostMethod method;
+        HostValue answer;
+    };
+    const Row rows[] = {
+        {{kClass, "v", "()V"}, HostValue()},
+        {{kClass, "z", "()Z"}, HostValue::ofBool(true)},
+        {{kClass, "i", "(I)I"}, HostValue::ofInt(-7)},
+        {{kClass, "j", "()J"}, HostValue::ofLong(1LL << 40)},
+        {{kClass, "f", "()F"}, HostValue::ofFloat(0.25f)},
+        {{kClass, "s", "(Ljava/lang/String;)Ljava/lang/String;"}, HostValue::ofString("text")},
+    };
+    auto& native = bridge().getNativeBackend();
+    std::vector<std::string> calls;
+    for (const Row& row : rows) {
+        const std::string name = row.method.name;
+        const HostValue answer = row.answer;
+        EXPECT_TRUE(native.registerMethod(row.method, [&calls, name, answer](const HostArgs& args) {
+            calls.push_back(name + (args.empty() ? "" : " " + args[0].describe()));
+            return answer;
+        }));
+        EXPECT_TRUE(native.hasMethod(kClass, row.method.name, row.method.signature)) << name;
+    }
+    bridge().callVoid(rows[0].method);
+    EXPECT_TRUE(bridge().callBool(rows[1].method));
+    EXPECT_EQ(bridge().callInt(rows[2].method, {HostValue::ofInt(3)}), -7);
+    EXPECT_EQ(bridge().callLong(rows[3].method), 1LL << 40);
+    EXPECT_EQ(bridge().callFloat(rows[4].method), 0.25f);
+    EXPECT_EQ(bridge().callString(rows[5].method, {HostValue::ofString("a")}), "text");
+    EXPECT_EQ(bridge().callStatic(rows[1].method), HostValue::ofBool(true));
+    EXPECT_EQ(calls, (std::vector<std::string>{"v", "z", "i 3", "j", "f", "s \"a\"", "z"}));
+
+    using Key = bridge::NativeHostBackend::Key;
+    EXPECT_EQ(native.getMethodKeys(),
+              (std::vector<Key>{{kClass, "f", "()F"}, {kClass, "i", "(I)I"}, {kClass, "j", "()J"},
+                                {kClass, "s", "(Ljava/lang/String;)Ljava/lang/String;"}, {kClass, "v", "()V"},
+                                {kClass, "z", "()Z"}}));
+    for (const Row& row : rows) native.unregisterMethod(row.method);
+    for (const Row& row : rows) EXPECT_FALSE(native.hasMethod(row.method)) << row.method.name;
+    EXPECT_TRUE(native.getMethodKeys().empty());
+}
+
+TEST(HostMethod, HasSignatureComparesTheWholeText) {
+    constexpr bridge::HostMethod method{kClass, "postScore", "(Ljava/lang/String;J)V"};
+    static_assert(method.hasSignature("(Ljava/lang/String;J)V"), "usable at compile time");
+    struct Row {
+        const char* text;
+        bool same;
+    };
+    const Row rows[] = {
+        {"(Ljava/lang/String;J)V", true}, {"(Ljava/lang/String;J)", false}, {"(Ljava/lang/String;J)VV", false},
+        {"(Ljava/lang/String;I)V", false}, {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(method.hasSignature(row.text), row.same);
+    }
+}

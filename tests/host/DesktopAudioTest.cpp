@@ -17,75 +17,56 @@ using bridge::HostValue;
 
 namespace {
 
-struct Method {
-    const char* classPath;
-    const char* name;
-    const char* signature;
-};
+namespace sound = contract::corvaneSound;
+namespace music = contract::corvaneMusic;
 
-// Every method the phone host's sound and music classes have, as the game looks them up.
-const Method kMethods[] = {
-    {contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I"},
-    {contract::kCorvaneSoundClass, "getEffectsVolume", "()F"},
-    {contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V"},
-    {contract::kCorvaneSoundClass, "setEffectVolume", "(IF)V"},
-    {contract::kCorvaneSoundClass, "setEffectPitch", "(IF)V"},
-    {contract::kCorvaneSoundClass, "setEffectPriority", "(II)V"},
-    {contract::kCorvaneSoundClass, "pauseEffect", "(I)V"},
-    {contract::kCorvaneSoundClass, "resumeEffect", "(I)V"},
-    {contract::kCorvaneSoundClass, "stopEffect", "(I)V"},
-    {contract::kCorvaneSoundClass, "pauseAllEffects", "()V"},
-    {contract::kCorvaneSoundClass, "resumeAllEffects", "()V"},
-    {contract::kCorvaneSoundClass, "stopAllEffects", "()V"},
-    {contract::kCorvaneSoundClass, "preloadEffect", "(Ljava/lang/String;)V"},
-    {contract::kCorvaneSoundClass, "unloadEffect", "(Ljava/lang/String;)V"},
-    {contract::kCorvaneSoundClass, "end", "()V"},
-    {contract::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V"},
-    {contract::kCorvaneMusicClass, "stopBackgroundMusic", "()V"},
-    {contract::kCorvaneMusicClass, "pauseBackgroundMusic", "()V"},
-    {contract::kCorvaneMusicClass, "resumeBackgroundMusic", "()V"},
-    {contract::kCorvaneMusicClass, "rewindBackgroundMusic", "()V"},
-    {contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z"},
-    {contract::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F"},
-    {contract::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V"},
-    {contract::kCorvaneMusicClass, "preloadBackgroundMusic", "(Ljava/lang/String;)V"},
-};
+// Every method of the phone host's sound and music classes that the game calls.
+std::vector<bridge::HostMethod> soundAndMusicMethods() {
+    std::vector<bridge::HostMethod> methods;
+    for (const bridge::HostMethod& method : contract::kGameHostMethods) {
+        const std::string classPath = method.classPath;
+        if (classPath == contract::kCorvaneSoundClass || classPath == contract::kCorvaneMusicClass) {
+            methods.push_back(method);
+        }
+    }
+    return methods;
+}
 
 bridge::NativeHostBackend& backend() { return HostBridge::getInstance().getNativeBackend(); }
 
 }  // namespace
 
 TEST(DesktopAudio, InstallsEverySoundAndMusicMethodAndTakesThemAwayAgain) {
+    const std::vector<bridge::HostMethod> methods = soundAndMusicMethods();
+    ASSERT_EQ(methods.size(), 15u + 9u);  // effects, music
     {
         DesktopAudio audio;
         audio.install();
-        for (const Method& m : kMethods) EXPECT_TRUE(backend().hasMethod(m.classPath, m.name, m.signature)) << m.name;
+        for (const bridge::HostMethod& m : methods) EXPECT_TRUE(backend().hasMethod(m)) << m.name;
         audio.uninstall();
-        for (const Method& m : kMethods) EXPECT_FALSE(backend().hasMethod(m.classPath, m.name, m.signature)) << m.name;
+        for (const bridge::HostMethod& m : methods) EXPECT_FALSE(backend().hasMethod(m)) << m.name;
         audio.install();
     }
     // Destroyed: nothing is left that points at it.
-    for (const Method& m : kMethods) EXPECT_FALSE(backend().hasMethod(m.classPath, m.name, m.signature)) << m.name;
+    for (const bridge::HostMethod& m : methods) EXPECT_FALSE(backend().hasMethod(m)) << m.name;
 }
 
 TEST(DesktopAudio, WithoutADeviceEveryCallIsHarmless) {
     DesktopAudio audio;
     audio.install();
     HostBridge& bridge = HostBridge::getInstance();
-    EXPECT_EQ(bridge.callInt(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
-                             {HostValue::ofString("motor2.wav"), HostValue::ofBool(true), HostValue::ofFloat(1),
-                              HostValue::ofFloat(0), HostValue::ofFloat(1)}),
+    EXPECT_EQ(bridge.callInt(sound::kPlayEffect, {HostValue::ofString("motor2.wav"), HostValue::ofBool(true),
+                                                  HostValue::ofFloat(1), HostValue::ofFloat(0), HostValue::ofFloat(1)}),
               0);
-    bridge.callVoid(contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V", {HostValue::ofFloat(0.5f)});
-    EXPECT_FLOAT_EQ(bridge.callFloat(contract::kCorvaneSoundClass, "getEffectsVolume", "()F"), 0.5f);
-    bridge.callVoid(contract::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V",
-                    {HostValue::ofString("race1.mp3"), HostValue::ofBool(false)});
-    EXPECT_FALSE(bridge.callBool(contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z"));
-    for (const char* name : {"pauseBackgroundMusic", "resumeBackgroundMusic", "rewindBackgroundMusic",
-                             "stopBackgroundMusic"}) {
-        bridge.callVoid(contract::kCorvaneMusicClass, name, "()V");
+    bridge.callVoid(sound::kSetEffectsVolume, {HostValue::ofFloat(0.5f)});
+    EXPECT_FLOAT_EQ(bridge.callFloat(sound::kGetEffectsVolume), 0.5f);
+    bridge.callVoid(music::kPlayBackgroundMusic, {HostValue::ofString("race1.mp3"), HostValue::ofBool(false)});
+    EXPECT_FALSE(bridge.callBool(music::kIsBackgroundMusicPlaying));
+    for (const bridge::HostMethod& method : {music::kPauseBackgroundMusic, music::kResumeBackgroundMusic,
+                                             music::kRewindBackgroundMusic, music::kStopBackgroundMusic}) {
+        bridge.callVoid(method);
     }
-    bridge.callVoid(contract::kCorvaneSoundClass, "end", "()V");
+    bridge.callVoid(sound::kEnd);
     std::vector<float> mix(200, 1.0f);
     audio.render(mix.data(), 100);
     EXPECT_EQ(mix, std::vector<float>(200, 0.0f));

@@ -15,6 +15,7 @@ using audio_test::rms;
 using host::EffectPlayer;
 using bridge::HostValue;
 using host::WavFile;
+namespace sound = contract::corvaneSound;
 
 namespace {
 
@@ -39,13 +40,13 @@ TEST_F(DesktopEffectsTest, PitchRaisesTheDominantFrequencyAndGainScalesTheLevel)
     const int32_t id = playEffect("tone.wav", true, 1.0f, 0.0f, 1.0f);
     ASSERT_NE(id, 0);
     const std::vector<float> base = channel(render(0.4), 0);
-    effectCall("setEffectPitch", id, 1.5f);
+    effectCall(sound::kSetEffectPitch, id, 1.5f);
     render(0.05);  // past the change
     const std::vector<float> higher = channel(render(0.4), 0);
-    effectCall("setEffectVolume", id, 0.5f);
+    effectCall(sound::kSetEffectVolume, id, 0.5f);
     render(0.05);  // OpenAL glides to a new gain rather than jump (which would click)
     const std::vector<float> quieter = channel(render(0.4), 0);
-    sound("setEffectsVolume", "(F)V", {HostValue::ofFloat(0.5f)});
+    call(sound::kSetEffectsVolume, {HostValue::ofFloat(0.5f)});
     render(0.05);
     const std::vector<float> quieterStill = channel(render(0.4), 0);
 
@@ -69,7 +70,7 @@ TEST_F(DesktopEffectsTest, PitchAndGainGivenAtPlayAreUsedFromTheStart) {
         const int32_t id = playEffect("tone.wav", true, row.pitch, 0.0f, row.gain);
         ASSERT_NE(id, 0);
         const std::vector<float> left = channel(render(0.4), 0);
-        effectCall("stopEffect", id);
+        effectCall(sound::kStopEffect, id);
         if (baseFrequency == 0) {
             baseFrequency = dominantFrequency(left, kRate);
             baseLevel = rms(left);
@@ -91,7 +92,7 @@ TEST_F(DesktopEffectsTest, PanMovesTheEffectBetweenTheChannels) {
         SCOPED_TRACE(testing::Message() << "pan " << row.pan);
         const int32_t id = playEffect("tone.wav", true, 1.0f, row.pan, 1.0f);
         const std::vector<float> mix = render(0.2);
-        effectCall("stopEffect", id);
+        effectCall(sound::kStopEffect, id);
         EXPECT_EQ(rms(channel(mix, 0)) > kSilence, row.leftHeard);
         EXPECT_EQ(rms(channel(mix, 1)) > kSilence, row.rightHeard);
     }
@@ -105,8 +106,8 @@ TEST_F(DesktopEffectsTest, AOneShotEndsAndItsIdIsThenIgnored) {
     EXPECT_LT(leftLevel(0.2), kSilence);
     EXPECT_FALSE(audio_.getEffects().isPlaying(id));
     // Nothing of the ended effect comes back.
-    effectCall("resumeEffect", id);
-    effectCall("setEffectVolume", id, 1.0f);
+    effectCall(sound::kResumeEffect, id);
+    effectCall(sound::kSetEffectVolume, id, 1.0f);
     EXPECT_LT(leftLevel(0.1), kSilence);
     const int32_t next = playEffect("blip.wav", false, 1.0f, 0.0f, 1.0f);
     EXPECT_NE(next, 0);
@@ -123,20 +124,20 @@ TEST_F(DesktopEffectsTest, PauseResumeAndStopOneEffectOrAll) {
         return std::make_pair(rms(channel(mix, 0)) > kSilence, rms(channel(mix, 1)) > kSilence);
     };
     EXPECT_EQ(levels(), std::make_pair(true, true));
-    effectCall("pauseEffect", first);
+    effectCall(sound::kPauseEffect, first);
     EXPECT_EQ(levels(), std::make_pair(false, true));
-    effectCall("resumeEffect", first);
+    effectCall(sound::kResumeEffect, first);
     EXPECT_EQ(levels(), std::make_pair(true, true));
-    sound("pauseAllEffects", "()V");
+    call(sound::kPauseAllEffects);
     EXPECT_EQ(levels(), std::make_pair(false, false));
     EXPECT_TRUE(audio_.getEffects().isPlaying(first));
-    sound("resumeAllEffects", "()V");
+    call(sound::kResumeAllEffects);
     EXPECT_EQ(levels(), std::make_pair(true, true));
-    effectCall("stopEffect", second);
+    effectCall(sound::kStopEffect, second);
     EXPECT_EQ(levels(), std::make_pair(true, false));
-    effectCall("resumeEffect", second);
+    effectCall(sound::kResumeEffect, second);
     EXPECT_EQ(levels(), std::make_pair(true, false));
-    sound("stopAllEffects", "()V");
+    call(sound::kStopAllEffects);
     EXPECT_EQ(levels(), std::make_pair(false, false));
     EXPECT_FALSE(audio_.getEffects().isPlaying(first));
 }
@@ -146,11 +147,11 @@ TEST_F(DesktopEffectsTest, IdsThatNeverPlayedAreIgnored) {
     ASSERT_NE(id, 0);
     for (int32_t stranger : {0, -1, id + 1, std::numeric_limits<int32_t>::max()}) {
         SCOPED_TRACE(stranger);
-        effectCall("stopEffect", stranger);
-        effectCall("pauseEffect", stranger);
-        effectCall("setEffectVolume", stranger, 0.0f);
-        effectCall("setEffectPitch", stranger, 2.0f);
-        sound("setEffectPriority", "(II)V", {HostValue::ofInt(stranger), HostValue::ofInt(-5)});
+        effectCall(sound::kStopEffect, stranger);
+        effectCall(sound::kPauseEffect, stranger);
+        effectCall(sound::kSetEffectVolume, stranger, 0.0f);
+        effectCall(sound::kSetEffectPitch, stranger, 2.0f);
+        call(sound::kSetEffectPriority, {HostValue::ofInt(stranger), HostValue::ofInt(-5)});
     }
     const std::vector<float> left = channel(render(0.3), 0);
     EXPECT_NEAR(dominantFrequency(left, kRate), 440, 5);
@@ -180,7 +181,7 @@ TEST_F(DesktopEffectsTest, MissingBrokenOrEscapingFilesGiveSilenceAndALogLine) {
         SCOPED_TRACE(row.name);
         engine::LogCapture log;
         EXPECT_EQ(playEffect(row.name, true, 1.0f, 0.0f, 1.0f), 0);
-        sound("preloadEffect", "(Ljava/lang/String;)V", {HostValue::ofString(row.name)});
+        call(sound::kPreloadEffect, {HostValue::ofString(row.name)});
         EXPECT_TRUE(log.contains(row.logged)) << log.text();
         EXPECT_GE(log.lineCount(), 1);
         EXPECT_LT(leftLevel(0.05), kSilence);
@@ -195,7 +196,7 @@ TEST_F(DesktopEffectsTest, WhenEverySourceIsBusyTheLowestPriorityGivesWay) {
         ASSERT_NE(ids.back(), 0) << i;
     }
     // The engine loop keeps its place; the oldest ordinary effect gives way to a new one.
-    sound("setEffectPriority", "(II)V", {HostValue::ofInt(ids[0]), HostValue::ofInt(4000000)});
+    call(sound::kSetEffectPriority, {HostValue::ofInt(ids[0]), HostValue::ofInt(4000000)});
     const int32_t newcomer = playEffect("blip.wav", false, 1.0f, 0.0f, 1.0f);
     EXPECT_NE(newcomer, 0);
     EXPECT_TRUE(audio_.getEffects().isPlaying(ids[0]));
@@ -203,21 +204,21 @@ TEST_F(DesktopEffectsTest, WhenEverySourceIsBusyTheLowestPriorityGivesWay) {
     EXPECT_TRUE(audio_.getEffects().isPlaying(ids[2]));
     // When everything playing ranks above a new effect, the new one does not play.
     for (size_t i = 2; i < ids.size(); ++i) {
-        sound("setEffectPriority", "(II)V", {HostValue::ofInt(ids[i]), HostValue::ofInt(1)});
+        call(sound::kSetEffectPriority, {HostValue::ofInt(ids[i]), HostValue::ofInt(1)});
     }
-    sound("setEffectPriority", "(II)V", {HostValue::ofInt(newcomer), HostValue::ofInt(1)});
+    call(sound::kSetEffectPriority, {HostValue::ofInt(newcomer), HostValue::ofInt(1)});
     EXPECT_EQ(playEffect("blip.wav", false, 1.0f, 0.0f, 1.0f), 0);
     // An effect that ended frees its source for the next one.
-    effectCall("stopEffect", ids[5]);
+    effectCall(sound::kStopEffect, ids[5]);
     EXPECT_NE(playEffect("blip.wav", false, 1.0f, 0.0f, 1.0f), 0);
 }
 
 TEST_F(DesktopEffectsTest, PreloadUnloadEndAndTheEffectsVolume) {
-    sound("preloadEffect", "(Ljava/lang/String;)V", {HostValue::ofString("tone.wav")});
+    call(sound::kPreloadEffect, {HostValue::ofString("tone.wav")});
     EXPECT_EQ(audio_.getEffects().getLoadedCount(), 1u);
     const int32_t id = playEffect("tone.wav", true, 1.0f, 0.0f, 1.0f);
     EXPECT_GT(leftLevel(0.1), 0.05);
-    sound("unloadEffect", "(Ljava/lang/String;)V", {HostValue::ofString("tone.wav")});
+    call(sound::kUnloadEffect, {HostValue::ofString("tone.wav")});
     EXPECT_EQ(audio_.getEffects().getLoadedCount(), 0u);
     EXPECT_FALSE(audio_.getEffects().isPlaying(id));
     EXPECT_LT(leftLevel(0.1), kSilence);
@@ -227,15 +228,15 @@ TEST_F(DesktopEffectsTest, PreloadUnloadEndAndTheEffectsVolume) {
     };
     const Row rows[] = {{0.3f, 0.3f}, {2.0f, 1.0f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}, {0.7f, 0.7f}};
     for (const Row& row : rows) {
-        sound("setEffectsVolume", "(F)V", {HostValue::ofFloat(row.set)});
-        EXPECT_FLOAT_EQ(bridge().callFloat(contract::kCorvaneSoundClass, "getEffectsVolume", "()F"), row.got) << row.set;
+        call(sound::kSetEffectsVolume, {HostValue::ofFloat(row.set)});
+        EXPECT_FLOAT_EQ(bridge().callFloat(sound::kGetEffectsVolume), row.got) << row.set;
     }
     playEffect("tone.wav", true, 1.0f, 0.0f, 1.0f);
     // The game's sound engine ended: everything stops and the next one starts from the defaults.
-    sound("end", "()V");
+    call(sound::kEnd);
     EXPECT_LT(leftLevel(0.1), kSilence);
     EXPECT_EQ(audio_.getEffects().getLoadedCount(), 0u);
-    EXPECT_FLOAT_EQ(bridge().callFloat(contract::kCorvaneSoundClass, "getEffectsVolume", "()F"), 1.0f);
+    EXPECT_FLOAT_EQ(bridge().callFloat(sound::kGetEffectsVolume), 1.0f);
 }
 
 TEST_F(DesktopEffectsTest, AStereoEffectIsPannedLikeAMonoOne) {
@@ -259,7 +260,7 @@ TEST_F(DesktopEffectsTest, TheGeneratedEngineLoopSoundsHigherAtAHigherPitch) {
         const int32_t id = playEffect("motor2.wav", true, pitch, 0.0f, gain);
         EXPECT_NE(id, 0);
         const std::vector<float> left = channel(render(1.0), 0);
-        effectCall("stopEffect", id);
+        effectCall(sound::kStopEffect, id);
         return Measure{dominantFrequency(left, kRate), rms(left)};
     };
     const Measure low = measure(0.8f, 1.0f);

@@ -15,9 +15,8 @@ using host::DesktopGameServices;
 using bridge::HostBridge;
 using bridge::HostValue;
 
-namespace {
-
-}  // namespace
+namespace activity = contract::gameActivity;
+namespace ads = contract::googleAds;
 
 TEST(DesktopGameServices, EachLeaderboardKeepsItsLowestTime) {
     TempDirectory dir;
@@ -148,36 +147,30 @@ TEST(DesktopHost, AnswersTheGameThroughTheHostBridge) {
         host::DesktopHost desktop;
         desktop.getGameServices() = DesktopGameServices(dir.file("gameServices.txt"));
         desktop.install();
-        const std::string cls = contract::kGameActivityClass;
-        EXPECT_TRUE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
-        EXPECT_EQ(bridge.callString(cls, "getUserName", "()Ljava/lang/String;"),
-                  DesktopGameServices::operatingSystemUserName());
-        bridge.callVoid(cls, "postScore", "(Ljava/lang/String;J)V",
-                        {HostValue::ofString("board"), HostValue::ofLong(83456)});
-        bridge.callVoid(cls, "postAchievement", "(Ljava/lang/String;Ljava/lang/String;)V",
-                        {HostValue::ofString("area1"), HostValue::ofString(" ")});
+        EXPECT_TRUE(bridge.callBool(activity::kIsUserSignedIn));
+        EXPECT_EQ(bridge.callString(activity::kGetUserName), DesktopGameServices::operatingSystemUserName());
+        bridge.callVoid(activity::kPostScore, {HostValue::ofString("board"), HostValue::ofLong(83456)});
+        bridge.callVoid(activity::kPostAchievement, {HostValue::ofString("area1"), HostValue::ofString(" ")});
         EXPECT_EQ(desktop.getGameServices().getBestScore("board"), 83456);
         EXPECT_TRUE(desktop.getGameServices().isAchievementUnlocked("area1"));
         {
             engine::LogCapture capture;
-            bridge.callVoid(cls, "showLeaderboards", "()V");
+            bridge.callVoid(activity::kShowLeaderboards);
             EXPECT_TRUE(capture.contains("board=83456ms"));
         }
-        bridge.callVoid(cls, "signOutUser", "()V");
-        EXPECT_FALSE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
-        bridge.callVoid(cls, "signInUser", "()V");
-        EXPECT_TRUE(bridge.callBool(cls, "isUserSignedIn", "()Z"));
+        bridge.callVoid(activity::kSignOutUser);
+        EXPECT_FALSE(bridge.callBool(activity::kIsUserSignedIn));
+        bridge.callVoid(activity::kSignInUser);
+        EXPECT_TRUE(bridge.callBool(activity::kIsUserSignedIn));
 
         // No interstitial is ever ready; the banner calls are answered and do nothing.
-        EXPECT_TRUE(bridge.getNativeBackend().hasMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
-        const auto ready = bridge.callStatic(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z");
+        EXPECT_TRUE(bridge.getNativeBackend().hasMethod(ads::kSetBannerAdHidden));
+        const auto ready = bridge.callStatic(ads::kShowInterstitialAdIfReady);
         ASSERT_TRUE(ready.has_value());
         EXPECT_FALSE(ready->asBool());
-        EXPECT_TRUE(bridge.callStatic(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
-                                      {HostValue::ofBool(true)})
-                        .has_value());
+        EXPECT_TRUE(bridge.callStatic(ads::kSetBannerAdHidden, {HostValue::ofBool(true)}).has_value());
     }
     // Gone with the desktop host.
-    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(contract::kGameActivityClass, "isUserSignedIn", "()Z"));
-    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V"));
+    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(activity::kIsUserSignedIn));
+    EXPECT_FALSE(bridge.getNativeBackend().hasMethod(ads::kSetBannerAdHidden));
 }

@@ -12,6 +12,7 @@ using audio_test::channel;
 using audio_test::dominantFrequency;
 using audio_test::rms;
 using bridge::HostValue;
+namespace music = contract::corvaneMusic;
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
         writeResource("song.mp3", song);
     }
     double level(double seconds) { return rms(channel(render(seconds), 0)); }
-    float volume() { return bridge().callFloat(contract::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F"); }
+    float volume() { return bridge().callFloat(music::kGetBackgroundMusicVolume); }
 };
 
 }  // namespace
@@ -56,24 +57,24 @@ TEST_F(DesktopMusicTest, ALoopingSongGoesOnPastItsEnd) {
 TEST_F(DesktopMusicTest, PauseResumeRewindAndStop) {
     playMusic("song.mp3", false);
     render(0.1);
-    music("pauseBackgroundMusic");
+    call(music::kPauseBackgroundMusic);
     EXPECT_FALSE(isMusicPlaying());
     EXPECT_LT(level(1.0), kSilence);
-    music("resumeBackgroundMusic");
+    call(music::kResumeBackgroundMusic);
     EXPECT_TRUE(isMusicPlaying());
     // The pause kept the place: the 0.4 s that were left still come, and then the song is over.
     EXPECT_GT(level(0.3), 0.1);
     render(0.2);
     EXPECT_FALSE(isMusicPlaying());
-    music("rewindBackgroundMusic");
+    call(music::kRewindBackgroundMusic);
     EXPECT_TRUE(isMusicPlaying());
     EXPECT_GT(level(0.3), 0.1);
-    music("stopBackgroundMusic");
+    call(music::kStopBackgroundMusic);
     EXPECT_FALSE(isMusicPlaying());
     EXPECT_LT(level(0.1), kSilence);
     // After a stop there is nothing to resume or rewind.
-    music("resumeBackgroundMusic");
-    music("rewindBackgroundMusic");
+    call(music::kResumeBackgroundMusic);
+    call(music::kRewindBackgroundMusic);
     EXPECT_FALSE(isMusicPlaying());
     EXPECT_LT(level(0.1), kSilence);
 }
@@ -82,7 +83,7 @@ TEST_F(DesktopMusicTest, TheVolumeScalesTheSong) {
     EXPECT_FLOAT_EQ(volume(), 1.0f);
     playMusic("song.mp3", true);
     const double full = level(0.3);
-    music("setBackgroundMusicVolume", "(F)V", {HostValue::ofFloat(0.25f)});
+    call(music::kSetBackgroundMusicVolume, {HostValue::ofFloat(0.25f)});
     EXPECT_FLOAT_EQ(volume(), 0.25f);
     render(0.05);  // OpenAL glides to a new gain rather than jump (which would click)
     EXPECT_NEAR(level(0.3) / full, 0.25, 0.01);
@@ -91,13 +92,13 @@ TEST_F(DesktopMusicTest, TheVolumeScalesTheSong) {
     };
     const Row rows[] = {{3.0f, 1.0f}, {-0.5f, 0.0f}, {std::nanf(""), 0.0f}, {0.0625f, 0.0625f}};
     for (const Row& row : rows) {
-        music("setBackgroundMusicVolume", "(F)V", {HostValue::ofFloat(row.set)});
+        call(music::kSetBackgroundMusicVolume, {HostValue::ofFloat(row.set)});
         EXPECT_FLOAT_EQ(volume(), row.got) << row.set;
     }
 }
 
 TEST_F(DesktopMusicTest, APreloadedSongPlaysEvenAfterItsFileIsGone) {
-    music("preloadBackgroundMusic", "(Ljava/lang/String;)V", {HostValue::ofString("song.mp3")});
+    call(music::kPreloadBackgroundMusic, {HostValue::ofString("song.mp3")});
     std::remove(dir_.file("song.mp3").c_str());
     playMusic("song.mp3", false);
     EXPECT_TRUE(isMusicPlaying());
@@ -143,6 +144,6 @@ TEST_F(DesktopMusicTest, EffectsAndMusicMixTogether) {
     // Two notes of other pitches add their powers: about 1.18 times the music's level here.
     EXPECT_GT(rms(left), musicAlone * 1.1);
     // Music is the quieter one after the volume is turned down: the effect's note dominates.
-    music("setBackgroundMusicVolume", "(F)V", {HostValue::ofFloat(0.1f)});
+    call(music::kSetBackgroundMusicVolume, {HostValue::ofFloat(0.1f)});
     EXPECT_NEAR(dominantFrequency(channel(render(0.3), 0), kRate), 1320, 10);
 }

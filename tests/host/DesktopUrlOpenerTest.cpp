@@ -101,8 +101,7 @@ TEST_F(DesktopUrlOpenerTest, TheGameReachesItAsGameActivityOpenUrl) {
     bridge.getNativeBackend().unregisterAll();
     DesktopUrlOpener opener(WINTROVALE_URL_RECORDER);
     opener.registerMethods(bridge.getNativeBackend());
-    bridge.callVoid(contract::kGameActivityClass, "openURL", "(Ljava/lang/String;)V",
-                    {bridge::HostValue::ofString("https://example.org/more")});
+    bridge.callVoid(contract::gameActivity::kOpenURL, {bridge::HostValue::ofString("https://example.org/more")});
     EXPECT_EQ(waitForRecord(dir.file("record")), "2\nhttps://example.org/more\n");
     DesktopUrlOpener::unregisterMethods(bridge.getNativeBackend());
 }

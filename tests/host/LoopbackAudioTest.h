@@ -44,30 +44,23 @@ protected:
         return out;
     }
 
-    // The game's calls, by the names and signatures the phone host's classes have.
+    // The game's calls, through the same contract entries the game uses.
     int32_t playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-        return bridge().callInt(contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+        return bridge().callInt(contract::corvaneSound::kPlayEffect,
                                 {bridge::HostValue::ofString(file), bridge::HostValue::ofBool(loop),
                                  bridge::HostValue::ofFloat(pitch), bridge::HostValue::ofFloat(pan),
                                  bridge::HostValue::ofFloat(gain)});
     }
-    void sound(const char* name, const char* signature, const bridge::HostArgs& args = {}) {
-        bridge().callVoid(contract::kCorvaneSoundClass, name, signature, args);
-    }
-    void effectCall(const char* name, int32_t id) { sound(name, "(I)V", {bridge::HostValue::ofInt(id)}); }
-    void effectCall(const char* name, int32_t id, float value) {
-        sound(name, "(IF)V", {bridge::HostValue::ofInt(id), bridge::HostValue::ofFloat(value)});
-    }
-    void music(const char* name, const char* signature = "()V", const bridge::HostArgs& args = {}) {
-        bridge().callVoid(contract::kCorvaneMusicClass, name, signature, args);
+    void call(const bridge::HostMethod& method, const bridge::HostArgs& args = {}) { bridge().callVoid(method, args); }
+    void effectCall(const bridge::HostMethod& method, int32_t id) { call(method, {bridge::HostValue::ofInt(id)}); }
+    void effectCall(const bridge::HostMethod& method, int32_t id, float value) {
+        call(method, {bridge::HostValue::ofInt(id), bridge::HostValue::ofFloat(value)});
     }
     void playMusic(const std::string& file, bool loop) {
-        music("playBackgroundMusic", "(Ljava/lang/String;Z)V",
-              {bridge::HostValue::ofString(file), bridge::HostValue::ofBool(loop)});
+        call(contract::corvaneMusic::kPlayBackgroundMusic,
+             {bridge::HostValue::ofString(file), bridge::HostValue::ofBool(loop)});
     }
-    bool isMusicPlaying() {
-        return bridge().callBool(contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z");
-    }
+    bool isMusicPlaying() { return bridge().callBool(contract::corvaneMusic::kIsBackgroundMusicPlaying); }
 
     TempDirectory dir_;
     host::DesktopAudio audio_;

@@ -16,126 +16,127 @@ using bridge::HostMethodSignature;
 namespace {
 
 struct MethodRow {
-    const char* classPath;
-    const char* name;
-    const char* signature;
+    bridge::HostMethod method;
     std::function<HostValue(DesktopAudio& audio, const HostArgs& args)> call;
 };
+
+namespace corvaneSound = contract::corvaneSound;
+namespace corvaneMusic = contract::corvaneMusic;
 
 HostValue none() { return HostValue(); }
 
 const std::vector<MethodRow>& methodTable() {
     static const std::vector<MethodRow> rows = {
         // Sound effects.
-        {contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+        {corvaneSound::kPlayEffect,
          [](DesktopAudio& audio, const HostArgs& a) {
              return HostValue::ofInt(audio.getEffects().play(a[0].asString(), a[1].asBool(), a[2].asFloat(),
                                                              a[3].asFloat(), a[4].asFloat()));
          }},
-        {contract::kCorvaneSoundClass, "getEffectsVolume", "()F",
+        {corvaneSound::kGetEffectsVolume,
          [](DesktopAudio& audio, const HostArgs&) { return HostValue::ofFloat(audio.getEffects().getEffectsVolume()); }},
-        {contract::kCorvaneSoundClass, "setEffectsVolume", "(F)V",
+        {corvaneSound::kSetEffectsVolume,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setEffectsVolume(a[0].asFloat());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "setEffectVolume", "(IF)V",
+        {corvaneSound::kSetEffectVolume,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setGain(a[0].asInt(), a[1].asFloat());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "setEffectPitch", "(IF)V",
+        {corvaneSound::kSetEffectPitch,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setPitch(a[0].asInt(), a[1].asFloat());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "setEffectPriority", "(II)V",
+        {corvaneSound::kSetEffectPriority,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setPriority(a[0].asInt(), a[1].asInt());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "pauseEffect", "(I)V",
+        {corvaneSound::kPauseEffect,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().pause(a[0].asInt());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "resumeEffect", "(I)V",
+        {corvaneSound::kResumeEffect,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().resume(a[0].asInt());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "stopEffect", "(I)V",
+        {corvaneSound::kStopEffect,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().stop(a[0].asInt());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "pauseAllEffects", "()V",
+        {corvaneSound::kPauseAllEffects,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().pauseAll();
              return none();
          }},
-        {contract::kCorvaneSoundClass, "resumeAllEffects", "()V",
+        {corvaneSound::kResumeAllEffects,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().resumeAll();
              return none();
          }},
-        {contract::kCorvaneSoundClass, "stopAllEffects", "()V",
+        {corvaneSound::kStopAllEffects,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().stopAll();
              return none();
          }},
-        {contract::kCorvaneSoundClass, "preloadEffect", "(Ljava/lang/String;)V",
+        {corvaneSound::kPreloadEffect,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().preload(a[0].asString());
              return none();
          }},
-        {contract::kCorvaneSoundClass, "unloadEffect", "(Ljava/lang/String;)V",
+        {corvaneSound::kUnloadEffect,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().unload(a[0].asString());
              return none();
          }},
         // The game's sound engine is gone: the next one starts from nothing, as a new player would.
-        {contract::kCorvaneSoundClass, "end", "()V",
+        {corvaneSound::kEnd,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getEffects().reset();
              return none();
          }},
         // Music.
-        {contract::kCorvaneMusicClass, "playBackgroundMusic", "(Ljava/lang/String;Z)V",
+        {corvaneMusic::kPlayBackgroundMusic,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getMusic().play(a[0].asString(), a[1].asBool());
              return none();
          }},
-        {contract::kCorvaneMusicClass, "stopBackgroundMusic", "()V",
+        {corvaneMusic::kStopBackgroundMusic,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().stop();
              return none();
          }},
-        {contract::kCorvaneMusicClass, "pauseBackgroundMusic", "()V",
+        {corvaneMusic::kPauseBackgroundMusic,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().pause();
              return none();
          }},
-        {contract::kCorvaneMusicClass, "resumeBackgroundMusic", "()V",
+        {corvaneMusic::kResumeBackgroundMusic,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().resume();
              return none();
          }},
-        {contract::kCorvaneMusicClass, "rewindBackgroundMusic", "()V",
+        {corvaneMusic::kRewindBackgroundMusic,
          [](DesktopAudio& audio, const HostArgs&) {
              audio.getMusic().rewind();
              return none();
          }},
-        {contract::kCorvaneMusicClass, "isBackgroundMusicPlaying", "()Z",
+        {corvaneMusic::kIsBackgroundMusicPlaying,
          [](DesktopAudio& audio, const HostArgs&) { return HostValue::ofBool(audio.getMusic().isPlaying()); }},
-        {contract::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F",
+        {corvaneMusic::kGetBackgroundMusicVolume,
          [](DesktopAudio& audio, const HostArgs&) { return HostValue::ofFloat(audio.getMusic().getVolume()); }},
-        {contract::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V",
+        {corvaneMusic::kSetBackgroundMusicVolume,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getMusic().setVolume(a[0].asFloat());
              return none();
          }},
-        {contract::kCorvaneMusicClass, "preloadBackgroundMusic", "(Ljava/lang/String;)V",
+        {corvaneMusic::kPreloadBackgroundMusic,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getMusic().preload(a[0].asString());
              return none();
@@ -149,19 +150,18 @@ const std::vector<MethodRow>& methodTable() {
 void DesktopSoundMethods::registerMethods(bridge::NativeHostBackend& backend, DesktopAudio& audio) {
     for (const MethodRow& row : methodTable()) {
         HostMethodSignature signature;
-        HostMethodSignature::parse(row.signature, signature);
+        HostMethodSignature::parse(row.method.signature, signature);
         const auto& call = row.call;
         // The bridge hands over only arguments that fit; a direct caller that does not gets nothing done.
-        backend.registerMethod(row.classPath, row.name, row.signature,
-                               [&audio, &call, signature](const HostArgs& args) {
-                                   if (!signature.accepts(args)) return HostValue::neutral(signature.getReturnType());
-                                   return call(audio, args);
-                               });
+        backend.registerMethod(row.method, [&audio, &call, signature](const HostArgs& args) {
+            if (!signature.accepts(args)) return HostValue::neutral(signature.getReturnType());
+            return call(audio, args);
+        });
     }
 }
 
 void DesktopSoundMethods::unregisterMethods(bridge::NativeHostBackend& backend) {
-    for (const MethodRow& row : methodTable()) backend.unregisterMethod(row.classPath, row.name, row.signature);
+    for (const MethodRow& row : methodTable()) backend.unregisterMethod(row.method);
 }
 
 }  // namespace host

@@ -19,6 +19,8 @@ namespace {
 
 using bridge::HostBridge;
 using bridge::HostValue;
+using corvane::helper::gameServices;
+namespace activity = contract::gameActivity;
 
 std::string gameHookLog;
 
@@ -70,7 +72,7 @@ JNIEXPORT void JNICALL Java_com_qv3trail_tools_test_NativeProbe_showAchievements
 }
 
 JNIEXPORT void JNICALL Java_com_qv3trail_tools_test_NativeProbe_openURL(JNIEnv* env, jclass, jstring url) {
-    corvane::helper::gameServices::callStaticVoidMethodWithString("openURL", fromJava(env, url));
+    gameServices::callStaticVoidMethodWithString(activity::kOpenURL.name, fromJava(env, url));
 }
 
 JNIEXPORT jboolean JNICALL Java_com_qv3trail_tools_test_NativeProbe_showInterstitial(JNIEnv*, jclass,
@@ -92,7 +94,7 @@ JNIEXPORT jint JNICALL Java_com_qv3trail_tools_test_NativeProbe_playEffect(JNIEn
                                                                            jboolean loop, jfloat pitch, jfloat pan,
                                                                            jfloat gain) {
     return HostBridge::getInstance().callInt(
-        contract::kCorvaneSoundClass, "playEffect", "(Ljava/lang/String;ZFFF)I",
+        contract::corvaneSound::kPlayEffect,
         {HostValue::ofString(fromJava(env, file)), HostValue::ofBool(loop == JNI_TRUE), HostValue::ofFloat(pitch),
          HostValue::ofFloat(pan), HostValue::ofFloat(gain)});
 }
@@ -100,8 +102,8 @@ JNIEXPORT jint JNICALL Java_com_qv3trail_tools_test_NativeProbe_playEffect(JNIEn
 JNIEXPORT jfloat JNICALL Java_com_qv3trail_tools_test_NativeProbe_musicVolumeAfterSetting(JNIEnv*, jclass,
                                                                                          jfloat volume) {
     HostBridge& bridge = HostBridge::getInstance();
-    bridge.callVoid(contract::kCorvaneMusicClass, "setBackgroundMusicVolume", "(F)V", {HostValue::ofFloat(volume)});
-    return bridge.callFloat(contract::kCorvaneMusicClass, "getBackgroundMusicVolume", "()F");
+    bridge.callVoid(contract::corvaneMusic::kSetBackgroundMusicVolume, {HostValue::ofFloat(volume)});
+    return bridge.callFloat(contract::corvaneMusic::kGetBackgroundMusicVolume);
 }
 
 /// Every operation of the game's sound engine once, as the game reaches the host's players; the
@@ -143,17 +145,34 @@ JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_runAudioEngin
 JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_callMissing(JNIEnv* env, jclass) {
     HostBridge& bridge = HostBridge::getInstance();
     std::string summary;
-    summary += corvane::helper::gameServices::callStaticBoolMethod("noSuchMethod") ? "true" : "false";
-    summary += "|" + corvane::helper::gameServices::callStaticStringMethod("signInUser");  // is ()V in Java
+    summary += gameServices::callStaticBoolMethod("noSuchMethod") ? "true" : "false";
+    // A name the host has, asked for with another signature: signInUser is ()V.
+    summary += "|" + gameServices::callStaticStringMethod(activity::kSignInUser.name);
     const auto missingClass = bridge.callStatic("com/qv3trail/tools/NoSuchClass", "anything", "()I");
     summary += missingClass ? "|found" : "|skipped";
     summary += "|" + std::to_string(bridge.callInt("com/qv3trail/tools/NoSuchClass", "anything", "()I"));
     return toJava(env, summary);
 }
 
+/// The entries of the game's host contract that the Java host classes lack, as "class.name signature"
+/// lines; empty when the host has every one.
+JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_contractMethodsMissingFromHost(JNIEnv* env,
+                                                                                                 jclass) {
+    std::string missing;
+    for (const bridge::HostMethod& method : contract::kGameHostMethods) {
+        jclass cls = env->FindClass(method.classPath);
+        const bool found = cls && env->GetStaticMethodID(cls, method.name, method.signature);
+        // A failed lookup leaves an exception that must be cleared before the next JNI call.
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (cls) env->DeleteLocalRef(cls);
+        if (!found) missing += std::string(method.classPath) + "." + method.name + " " + method.signature + "\n";
+    }
+    return toJava(env, missing);
+}
+
 /// Calls `name` ()V / ()Z on GameActivity after Java told it to throw.
 JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_callThrowing(JNIEnv* env, jclass) {
-    const auto result = HostBridge::getInstance().callStatic(contract::kGameActivityClass, "isUserSignedIn", "()Z");
+    const auto result = HostBridge::getInstance().callStatic(activity::kIsUserSignedIn);
     std::string summary = result ? "result" : "none";
     summary += CorvaneGameService::isUserSignedIn() ? "|true" : "|false";
     return toJava(env, summary);
@@ -161,7 +180,7 @@ JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_callThrowing(
 
 /// Text with NUL, accents and a character outside the basic plane, there and back.
 JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_userNameThroughBridge(JNIEnv* env, jclass) {
-    return toJava(env, corvane::helper::gameServices::callStaticStringMethod("getUserName"));
+    return toJava(env, gameServices::callStaticStringMethod(activity::kGetUserName.name));
 }
 
 /// `count` calls that each make and drop local references (string arguments and a string result),
@@ -171,8 +190,7 @@ JNIEXPORT jint JNICALL Java_com_qv3trail_tools_test_NativeProbe_repeatCalls(JNIE
     for (jint i = 0; i < count; ++i) {
         corvane::CorvaneGooglePlayServices::postScore("CgkIqv3trailEAIQAA", i);
         corvane::CorvaneGooglePlayServices::postAchievement("CgkIqv3trailEAIQDA", " ");
-        nameLength += static_cast<jint>(
-            corvane::helper::gameServices::callStaticStringMethod("getUserName").size() != 0);
+        nameLength += static_cast<jint>(gameServices::callStaticStringMethod(activity::kGetUserName.name).size() != 0);
     }
     return nameLength;
 }

@@ -182,7 +182,7 @@ TEST_F(RaceAudioTest, AnInterstitialMutesEverythingUntilItClosesThenTheRaceMenuS
     ads->resetToDefaults();
     bool adReady = true;
     bridge::HostBridge::getInstance().getNativeBackend().registerMethod(
-        contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
+        contract::googleAds::kShowInterstitialAdIfReady,
         [&adReady](const bridge::HostArgs&) { return bridge::HostValue::ofBool(adReady); });
     ASSERT_TRUE(CorvaneGameUtility::saveDictionaryToFile(optionsWithGains("0.60", "0.80"), "optionsConfig.plist"));
     manager->getGameAudioPtr()->initializeSoundEngineSettings();

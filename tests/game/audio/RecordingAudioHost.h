@@ -15,38 +15,40 @@ class RecordingAudioHost {
 public:
     RecordingAudioHost() {
         bridge::HostBridge::getInstance().resetMissingMethodLog();
-        const std::string sound = contract::kCorvaneSoundClass;
-        const std::string music = contract::kCorvaneMusicClass;
-        add(sound, "playEffect", "(Ljava/lang/String;ZFFF)I", [this] { return bridge::HostValue::ofInt(nextId++); });
-        add(sound, "getEffectsVolume", "()F", [this] { return bridge::HostValue::ofFloat(effectsVolume); });
-        add(sound, "setEffectsVolume", "(F)V", [this] {
+        namespace sound = contract::corvaneSound;
+        namespace music = contract::corvaneMusic;
+        add(sound::kPlayEffect, [this] { return bridge::HostValue::ofInt(nextId++); });
+        add(sound::kGetEffectsVolume, [this] { return bridge::HostValue::ofFloat(effectsVolume); });
+        add(sound::kSetEffectsVolume, [this] {
             effectsVolume = lastArgs[0].asFloat();
             return bridge::HostValue();
         });
-        for (const char* name : {"setEffectVolume", "setEffectPitch"}) add(sound, name, "(IF)V");
-        add(sound, "setEffectPriority", "(II)V");
-        for (const char* name : {"pauseEffect", "resumeEffect", "stopEffect"}) add(sound, name, "(I)V");
-        for (const char* name : {"pauseAllEffects", "resumeAllEffects", "stopAllEffects", "end"}) add(sound, name, "()V");
-        for (const char* name : {"preloadEffect", "unloadEffect"}) add(sound, name, "(Ljava/lang/String;)V");
+        for (const bridge::HostMethod& method :
+             {sound::kSetEffectVolume, sound::kSetEffectPitch, sound::kSetEffectPriority, sound::kPauseEffect,
+              sound::kResumeEffect, sound::kStopEffect, sound::kPauseAllEffects, sound::kResumeAllEffects,
+              sound::kStopAllEffects, sound::kEnd, sound::kPreloadEffect, sound::kUnloadEffect}) {
+            add(method);
+        }
 
-        add(music, "playBackgroundMusic", "(Ljava/lang/String;Z)V", [this] {
+        add(music::kPlayBackgroundMusic, [this] {
             musicPlaying = true;
             return bridge::HostValue();
         });
-        add(music, "stopBackgroundMusic", "()V", [this] {
+        add(music::kStopBackgroundMusic, [this] {
             musicPlaying = false;
             return bridge::HostValue();
         });
-        for (const char* name : {"pauseBackgroundMusic", "resumeBackgroundMusic", "rewindBackgroundMusic"}) {
-            add(music, name, "()V");
+        for (const bridge::HostMethod& method :
+             {music::kPauseBackgroundMusic, music::kResumeBackgroundMusic, music::kRewindBackgroundMusic,
+              music::kPreloadBackgroundMusic}) {
+            add(method);
         }
-        add(music, "isBackgroundMusicPlaying", "()Z", [this] { return bridge::HostValue::ofBool(musicPlaying); });
-        add(music, "getBackgroundMusicVolume", "()F", [this] { return bridge::HostValue::ofFloat(musicVolume); });
-        add(music, "setBackgroundMusicVolume", "(F)V", [this] {
+        add(music::kIsBackgroundMusicPlaying, [this] { return bridge::HostValue::ofBool(musicPlaying); });
+        add(music::kGetBackgroundMusicVolume, [this] { return bridge::HostValue::ofFloat(musicVolume); });
+        add(music::kSetBackgroundMusicVolume, [this] {
             musicVolume = lastArgs[0].asFloat();
             return bridge::HostValue();
         });
-        add(music, "preloadBackgroundMusic", "(Ljava/lang/String;)V");
     }
     ~RecordingAudioHost() { bridge::HostBridge::getInstance().getNativeBackend().unregisterAll(); }
     RecordingAudioHost(const RecordingAudioHost&) = delete;
@@ -89,9 +91,10 @@ public:
 
 private:
     template <typename Answer>
-    void add(const std::string& classPath, const char* name, const char* signature, Answer answer) {
+    void add(const bridge::HostMethod& method, Answer answer) {
+        const char* name = method.name;
         bridge::HostBridge::getInstance().getNativeBackend().registerMethod(
-            classPath, name, signature, [this, name, answer](const bridge::HostArgs& args) {
+            method, [this, name, answer](const bridge::HostArgs& args) {
                 lastArgs = args;
                 std::string call = std::string(name) + "(";
                 for (size_t i = 0; i < args.size(); ++i) call += (i ? ", " : "") + args[i].describe();
@@ -100,8 +103,8 @@ private:
                 return answer();
             });
     }
-    void add(const std::string& classPath, const char* name, const char* signature) {
-        add(classPath, name, signature, [] { return bridge::HostValue(); });
+    void add(const bridge::HostMethod& method) {
+        add(method, [] { return bridge::HostValue(); });
     }
 
     bridge::HostArgs lastArgs;

@@ -162,6 +162,7 @@ TEST_F(CorvaneGameServiceTest, TheGenericCallsUseTheirSignatures) {
             return bridge::HostValue();
         };
     };
+    // Written out rather than taken from the contract: this checks the texts the helper uses.
     const std::string cls = contract::kGameActivityClass;
     native.registerMethod(cls, "m", "(Ljava/lang/String;)V", recorder("S"));
     native.registerMethod(cls, "m", "(Ljava/lang/String;I)V", recorder("SI"));

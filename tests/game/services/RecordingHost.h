@@ -14,40 +14,16 @@ public:
         auto& native = bridge::HostBridge::getInstance().getNativeBackend();
         native.unregisterAll();
         bridge::HostBridge::getInstance().resetMissingMethodLog();
-        const std::string game = contract::kGameActivityClass;
-        for (const char* name : {"signInUser", "signOutUser", "showLeaderboards", "showAchievements"}) {
-            native.registerMethod(game, name, "()V", [this, name](const bridge::HostArgs& args) {
-                record(name, args);
-                return bridge::HostValue();
-            });
+        namespace activity = contract::gameActivity;
+        namespace ads = contract::googleAds;
+        for (const bridge::HostMethod& method :
+             {activity::kSignInUser, activity::kSignOutUser, activity::kShowLeaderboards, activity::kShowAchievements,
+              activity::kPostScore, activity::kPostAchievement, ads::kSetBannerAdHidden}) {
+            add(method, [] { return bridge::HostValue(); });
         }
-        native.registerMethod(game, "isUserSignedIn", "()Z", [this](const bridge::HostArgs& args) {
-            record("isUserSignedIn", args);
-            return bridge::HostValue::ofBool(signedIn);
-        });
-        native.registerMethod(game, "getUserName", "()Ljava/lang/String;", [this](const bridge::HostArgs& args) {
-            record("getUserName", args);
-            return bridge::HostValue::ofString(userName);
-        });
-        native.registerMethod(game, "postScore", "(Ljava/lang/String;J)V", [this](const bridge::HostArgs& args) {
-            record("postScore", args);
-            return bridge::HostValue();
-        });
-        native.registerMethod(game, "postAchievement", "(Ljava/lang/String;Ljava/lang/String;)V",
-                              [this](const bridge::HostArgs& args) {
-                                  record("postAchievement", args);
-                                  return bridge::HostValue();
-                              });
-        native.registerMethod(contract::kGoogleAdsClass, "static_showInterstitialAdIfReady", "()Z",
-                              [this](const bridge::HostArgs& args) {
-                                  record("static_showInterstitialAdIfReady", args);
-                                  return bridge::HostValue::ofBool(interstitialReady);
-                              });
-        native.registerMethod(contract::kGoogleAdsClass, "static_setBannerAdHidden", "(Z)V",
-                              [this](const bridge::HostArgs& args) {
-                                  record("static_setBannerAdHidden", args);
-                                  return bridge::HostValue();
-                              });
+        add(activity::kIsUserSignedIn, [this] { return bridge::HostValue::ofBool(signedIn); });
+        add(activity::kGetUserName, [this] { return bridge::HostValue::ofString(userName); });
+        add(ads::kShowInterstitialAdIfReady, [this] { return bridge::HostValue::ofBool(interstitialReady); });
     }
     ~RecordingHost() { bridge::HostBridge::getInstance().getNativeBackend().unregisterAll(); }
     RecordingHost(const RecordingHost&) = delete;
@@ -62,6 +38,15 @@ public:
     std::vector<std::string> calls;
 
 private:
+    template <typename Answer>
+    void add(const bridge::HostMethod& method, Answer answer) {
+        const std::string name = method.name;
+        bridge::HostBridge::getInstance().getNativeBackend().registerMethod(
+            method, [this, name, answer](const bridge::HostArgs& args) {
+                record(name, args);
+                return answer();
+            });
+    }
     void record(const std::string& name, const bridge::HostArgs& args) {
         std::string call = name + "(";
         for (size_t i = 0; i < args.size(); ++i) call += (i ? ", " : "") + args[i].describe();

@@ -124,6 +124,10 @@ public final class HostBridgeJvmTest {
         checkEquals("", NativeProbe.takeGameHookLog(), "the other two callbacks do nothing");
         checkCalls("no host calls from the callbacks");
 
+        // --- the game's host contract: every method it names is a static method of the host ---------
+        checkEquals("", NativeProbe.contractMethodsMissingFromHost(), "host methods missing for the contract");
+        checkCalls("looking methods up calls none of them");
+
         // --- missing and throwing methods -----------------------------------------------------------
         checkEquals("false||skipped|0", NativeProbe.callMissing(), "missing methods give neutral values");
         checkEquals("false||skipped|0", NativeProbe.callMissing(), "and again, from the cache");

@@ -19,6 +19,7 @@ final class NativeProbe {
     static native int playEffect(String file, boolean loop, float pitch, float pan, float gain);
     static native float musicVolumeAfterSetting(float volume);
     static native String runAudioEngine();
+    static native String contractMethodsMissingFromHost();
     static native String callMissing();
     static native String callThrowing();
     static native String userNameThroughBridge();
