@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ApplicationName.h"
 #include "game/services/CorvaneAdManager.h"
+#include "game/shell/CorvaneApplication.h"
 #include "game/contract/HostContract.h"
 #include "bridge/JniHostBackend.h"
 
@@ -18,6 +20,7 @@ jstring newString(JNIEnv* env, const std::string& text) { return bridge::JniHost
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    engine::setApplicationName(CorvaneApplication::kApplicationName);
     // FindClass here uses the application's class loader; later, on a thread the game attached
     // itself, it would only see the system classes.
     bridge::JniHostBackend::getInstance().attach(
