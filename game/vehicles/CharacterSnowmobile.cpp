@@ -10,7 +10,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/physics/ChipmunkAdapter.h"
-#include "game/race/LevelDynamicObjects.h"
+#include "game/vehicles/DynamicObjectsHolder.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ bool CharacterSnowmobile::init() {
 
 void CharacterSnowmobile::setupVehicleAtStartPoint(const engine::Vec2& point) {
     CharacterVehicle::setupVehicleAtStartPoint(point);
-    const engine::Color3B tint = resolveVehicleTint();
+    const engine::Color3B tint = getEnvironment().vehicleTint;
     for (engine::Sprite* sprite : {frontSkiSprite, bodySprite, frontSuspensionSprite, trackSprite, driverSprite}) {
         if (sprite) sprite->setColor(tint);
     }
@@ -143,7 +143,7 @@ float CharacterSnowmobile::markerScaleForRadius(float radius) const {
 }
 
 void CharacterSnowmobile::initPhysics() {
-    space = resolveSpace();
+    space = getEnvironment().space;
     if (!space) {
         engine::log("CharacterSnowmobile: no physics space to build the vehicle in; it stays inactive");
         return;
@@ -152,7 +152,7 @@ void CharacterSnowmobile::initPhysics() {
     driveDirection = 1.0f;
     const double x = startPoint.x;
     const double y = startPoint.y;
-    engine::SpriteBatchNode* batch = resolveBatchNode();
+    engine::SpriteBatchNode* batch = getEnvironment().batchNode;
 
     const float markerZ = spriteZ - 10;
     frontWheelSprite = addVehicleSprite("blank4x4.png", batch, static_cast<int>(markerZ), markerZ);
@@ -265,7 +265,7 @@ void CharacterSnowmobile::createDynamicSuspension() {
     trackSprite->setPosition(engine::Vec2(220, -10));
     trackSprite->setRotation(-5);
 
-    const engine::Color3B tint = resolveVehicleTint();
+    const engine::Color3B tint = getEnvironment().vehicleTint;
     for (int i = 0; i < kSmallWheelCount; ++i) {
         engine::Sprite* wheel = addVehicleSprite("smallWheel.png", trackSprite, 2, trackZ + 2);
         wheel->setScale(kSmallWheels[i].scale);
@@ -289,8 +289,8 @@ void CharacterSnowmobile::createDynamicDriver() {
     engine::assignRetained(driverFrames, frames);
     driverFrameCount = kDriverFrameCount;
     // The computer racers show the same frames, so they are shared through the holder.
-    if (LevelDynamicObjects* holder = getDynamicObjectsHolder()) {
-        if (engine::Dictionary* arrays = holder->getSpriteFrameArrays()) arrays->setObject(frames, kDriverFramesKey);
+    if (DynamicObjectsHolder* holder = getDynamicObjectsHolder()) {
+        if (engine::Dictionary* arrays = holder->getSharedFrameArrays()) arrays->setObject(frames, kDriverFramesKey);
     }
 
     // The bear ragdoll is made here once it exists: setupRagoll(spriteZ + 25, 3.0, vehicle tint,
@@ -305,8 +305,8 @@ void CharacterSnowmobile::createDynamicDriver() {
 }
 
 engine::Array* CharacterSnowmobile::getDriverFrames() const {
-    if (LevelDynamicObjects* holder = const_cast<CharacterSnowmobile*>(this)->getDynamicObjectsHolder()) {
-        if (engine::Dictionary* arrays = holder->getSpriteFrameArrays()) {
+    if (const DynamicObjectsHolder* holder = getDynamicObjectsHolder()) {
+        if (engine::Dictionary* arrays = holder->getSharedFrameArrays()) {
             if (engine::Array* frames = arrays->arrayForKey(kDriverFramesKey)) return frames;
         }
     }
