@@ -49,6 +49,7 @@ void BM_EngineNoteUpdate(benchmark::State& state) {
     SilentHost host;
     CharacterAudio* audio = CharacterAudio::create();
     audio->retain();
+    audio->setGameAudio(CorvaneGameManager::sharedManager()->getGameAudioPtr());
     audio->startVehicleEngineSound();
     float speed = 0;
     for (auto _ : state) {

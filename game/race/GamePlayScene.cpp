@@ -162,10 +162,27 @@ void GamePlayScene::updateGame(float dt) {
     } else {
         updateCamera(dt);
     }
-    if (vehicle) vehicle->updateCharacterGraphics();
+    if (vehicle) {
+        // The vehicle reads its pedals during its step: it gets the HUD's as they are now, after the
+        // finish may have put the brake on.
+        copyHudPedals(hud, vehicle);
+        vehicle->updateCharacterGraphics();
+    }
     if (hud) hud->updateHud(dt);
     if (vehicle) vehicle->updateComputerVehicles(dt);
     if (!hasPassedFinishLine) updateParallaxNode();
+}
+
+void GamePlayScene::copyHudPedals(const HudLayer* hud, CharacterVehicle* vehicle) {
+    if (!vehicle) return;
+    CharacterVehicle::Controls controls;
+    if (hud) {
+        controls.gasPressed = hud->getIsGasPressed();
+        controls.brakePressed = hud->getIsBrakePressed();
+        controls.balance = hud->getBalanceInput();
+        controls.tiltSensitivity = hud->getTiltSensitivity();
+    }
+    vehicle->setControls(controls);
 }
 
 void GamePlayScene::beginExitingGamePlayScene() {

@@ -13,6 +13,8 @@ class Scene;
 class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
+class CharacterVehicle;
+class HudLayer;
 
 /// The layer that runs one race: it reads the selected track's level script, owns the physics space,
 /// has the game manager build the level container and the HUD, draws the parallax mountains and
@@ -41,6 +43,9 @@ public:
 
     /// The per-frame update: physics, finish, camera, vehicle, HUD, computer racers, parallax.
     void updateGame(float dt);
+    /// Copies the HUD's pedals (gas, brake, balance, tilt sensitivity) into the vehicle's controls;
+    /// without a HUD, those of a player who touches nothing. The vehicle never reads the HUD itself.
+    static void copyHudPedals(const HudLayer* hud, CharacterVehicle* vehicle);
 
     /// The new smoothed frame time after a frame of `dt` seconds: the frame counts one hundredth.
     /// A frame time that is not a finite, non-negative number leaves it as it was.

@@ -23,16 +23,16 @@ class CharacterVehicle;
 class LevelStaticObjects;
 
 /// The race HUD, drawn over the race at z-order 500. It is the player's input device (gas, brake
-/// and balance from touches or tilt, read by the vehicle every frame) and runs the race flow: the
-/// start-light countdown, the race clock, finish, crash, pause and the race menu, and the
-/// level-progress file that unlocks tracks.
+/// and balance from touches or tilt, which the race hands to the vehicle every frame) and runs the
+/// race flow: the start-light countdown, the race clock, finish, crash, pause and the race menu, and
+/// the level-progress file that unlocks tracks.
 class HudLayer : public engine::Layer {
 public:
     static HudLayer* create();
     bool init() override;
     ~HudLayer() override;
 
-    // --- what the vehicle reads each frame ------------------------------------------------------
+    // --- what the race hands the vehicle each frame ---------------------------------------------
     bool getIsGasPressed() const { return isGasPressed; }
     bool getIsBrakePressed() const { return isBrakePressed; }
     /// Tilt mode: the filtered accelerometer x; touch mode: +1 lean forward, -1 lean back, 0 neither.

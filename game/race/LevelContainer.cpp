@@ -15,6 +15,18 @@ namespace {
 constexpr unsigned kVehicleBatchCapacity = 750;
 constexpr int kVehicleBatchZOrder = 1000;
 
+/// What the static objects build into: the container's layer, vertex store and look, and the
+/// vehicle sheet's batch node once there is one.
+LevelStaticObjects::Environment staticObjectsEnvironment(LevelContainer* container) {
+    LevelStaticObjects::Environment environment;
+    environment.levelLayer = container;
+    environment.vertices = container->getLevelVerticesPtr();
+    environment.lookSettings = &container->getLookSettings();
+    environment.vehicleBatchNode = container->getVehicleBatchNode();
+    environment.trackTopBandMade = [container](CorvaneDrawNode* band) { container->setTrackTopNode(band); };
+    return environment;
+}
+
 }  // namespace
 
 LevelContainer* LevelContainer::create() { return engine::createAutoreleased<LevelContainer>(); }
@@ -48,6 +60,7 @@ void LevelContainer::initWorldUsingOpenGLCustomDrawing() {
         levelBuilder->setLevelDynamicObjects(levelDynamicObjects);
         levelBuilder->setLevelLookSettings(&lookSettings);
     }
+    if (levelStaticObjects) levelStaticObjects->setEnvironment(staticObjectsEnvironment(this));
 }
 
 void LevelContainer::loadLevelForGamePlay(const std::string& scriptText) {
@@ -57,7 +70,13 @@ void LevelContainer::loadLevelForGamePlay(const std::string& scriptText) {
     }
     levelBuilder->loadLevelForGamePlay(scriptText);
     loadLevelSpritesIntoSpriteFrameCache();
-    if (levelStaticObjects) levelStaticObjects->createWorldForGamePlay();
+    if (levelStaticObjects) {
+        // Again, now that the vehicle sheet's batch node exists.
+        levelStaticObjects->setEnvironment(staticObjectsEnvironment(this));
+        CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+        levelStaticObjects->setScoreBoardConfiguration(manager->getScoreBoardConfiguration());
+        levelStaticObjects->createWorldForGamePlay();
+    }
     if (levelDynamicObjects) levelDynamicObjects->setupForNormalRacing();
 }
 

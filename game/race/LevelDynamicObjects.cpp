@@ -4,6 +4,9 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "game/level/LevelVertices.h"
+#include "game/race/GamePlayScene.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterSnowmobile.h"
 
@@ -30,7 +33,29 @@ void LevelDynamicObjects::setupForNormalRacing() {
 void LevelDynamicObjects::addDynamicObjectsToTrack() {
     CharacterSnowmobile* vehicle = CharacterSnowmobile::create();
     if (!vehicle) return;
-    LevelVertices* vertices = CorvaneGameManager::sharedManager()->getLevelVerticesPtr();
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelVertices* vertices = manager->getLevelVerticesPtr();
+    CharacterVehicle::Environment environment;
+    if (const GamePlayScene* scene = manager->getGamePlayScenePtr()) environment.space = scene->getSpace();
+    if (LevelContainer* container = manager->getLevelContainerPtr()) {
+        environment.batchNode = container->getVehicleBatchNode();
+        environment.levelLayer = container;
+        environment.vehicleTint = container->getLookSettings().vehicleTint;
+        environment.raceTrackTopColor = container->getLookSettings().terrainRaceTrackTopColor;
+    }
+    environment.dynamicObjects = this;
+    environment.levelVertices = vertices;
+    environment.gameAudio = manager->getGameAudioPtr();
+    environment.onCrash = [vehicle] {
+        // The HUD is made after the vehicle, so it is looked up when the crash happens.
+        HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+        if (!hud) return;
+        // It ignores this when the player has crashed already or the race is finished.
+        hud->playerCrashed();
+        // The crash lets go of the pedals, and the vehicle reads them later in this same frame.
+        GamePlayScene::copyHudPedals(hud, vehicle);
+    };
+    vehicle->setEnvironment(environment);
     const engine::Vec2 start = vertices ? vertices->vehicleStartPoint : engine::Vec2();
     // It falls onto the start platform from here.
     vehicle->setupVehicleAtStartPoint(engine::Vec2(start.x, start.y + kVehicleDropHeight));
@@ -41,6 +66,13 @@ void LevelDynamicObjects::addDynamicObjectsToTrack() {
     // the vehicle keeps the camera.
     setCameraFocusOnDynamicObject(kPlayerVehicleName);
 }
+
+void LevelDynamicObjects::setCameraFocus(const engine::Vec2& point, const engine::Vec2& velocity) {
+    setCameraFocalPoint(point);
+    setCameraFocalVelocity(velocity);
+}
+
+engine::Dictionary* LevelDynamicObjects::getSharedFrameArrays() const { return getSpriteFrameArrays(); }
 
 void LevelDynamicObjects::setCameraFocusOnDynamicObject(const std::string& name) {
     if (objectsByName) {

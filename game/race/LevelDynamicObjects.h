@@ -4,23 +4,25 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "game/vehicles/DynamicObjectsHolder.h"
 
 namespace engine {
 class Dictionary;
 }
 class CharacterVehicle;
 
-/// The moving things of a race: it creates the player's vehicle, keeps every character by name
-/// ("vehicle", the ragdolls, the computer racers), the frame arrays they share, and the point the
-/// race camera looks at.
-class LevelDynamicObjects : public engine::Node {
+/// The moving things of a race: it creates the player's vehicle with everything it needs of the
+/// race, keeps every character by name ("vehicle", the ragdolls, the computer racers), the frame
+/// arrays they share, and the point the race camera looks at.
+class LevelDynamicObjects : public engine::Node, public DynamicObjectsHolder {
 public:
     static LevelDynamicObjects* create();
     ~LevelDynamicObjects() override;
 
     /// Makes the two dictionaries, then the vehicle (addDynamicObjectsToTrack).
     void setupForNormalRacing();
-    /// Creates the player's snowmobile 1000 units above the start point and focuses the camera on it.
+    /// Creates the player's snowmobile 1000 units above the start point, in the race's space, level
+    /// and sound, and focuses the camera on it.
     void addDynamicObjectsToTrack();
     /// Gives the camera focus to the character stored under `name` (and takes it from all others).
     void setCameraFocusOnDynamicObject(const std::string& name);
@@ -29,6 +31,8 @@ public:
     const engine::Vec2& getCameraFocalPoint() const { return cameraFocalPoint; }
     void setCameraFocalVelocity(const engine::Vec2& velocity) { cameraFocalVelocity = velocity; }
     const engine::Vec2& getCameraFocalVelocity() const { return cameraFocalVelocity; }
+    void setCameraFocus(const engine::Vec2& point, const engine::Vec2& velocity) override;
+    engine::Dictionary* getSharedFrameArrays() const override;
 
     /// Characters by name (retained); null before setupForNormalRacing.
     engine::Dictionary* getObjectsByName() const { return objectsByName; }

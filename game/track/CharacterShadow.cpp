@@ -4,7 +4,6 @@
 
 #include "engine/base/NotificationCenter.h"
 #include "game/level/LevelVertices.h"
-#include "game/shell/CorvaneGameManager.h"
 
 namespace {
 
@@ -16,13 +15,11 @@ constexpr float kWidestHalfDepth = 100.0f;
 
 CharacterShadow::~CharacterShadow() { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
 
-CharacterShadow* CharacterShadow::create() { return engine::createAutoreleased<CharacterShadow>(); }
-
 CharacterShadow* CharacterShadow::createWithLevelVertices(const LevelVertices* vertices) {
     return engine::createAutoreleased<CharacterShadow>(vertices);
 }
 
-bool CharacterShadow::init() { return init(CorvaneGameManager::sharedManager()->getLevelVerticesPtr()); }
+bool CharacterShadow::init() { return init(nullptr); }
 
 bool CharacterShadow::init(const LevelVertices* vertices) {
     if (!Node::init()) return false;

@@ -21,10 +21,10 @@ public:
 
     CharacterShadow() = default;
     ~CharacterShadow() override;
-    /// On the current race's level vertices, which must be built already.
-    static CharacterShadow* create();
-    /// On `vertices` (tests, tools); not retained, it must outlive the shadow.
+    /// On `vertices`, which must be built already; not retained, it must outlive the shadow. Null:
+    /// the shadow never shows.
     static CharacterShadow* createWithLevelVertices(const LevelVertices* vertices);
+    /// On no vertex store.
     bool init() override;
     bool init(const LevelVertices* vertices);
 

@@ -13,9 +13,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/level/LevelLookSettings.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
-#include "game/race/LevelContainer.h"
 #include "game/draw/CorvaneDrawNode.h"
 
 const int LevelStaticObjects::kBandZOrders[kBandCount] = {-100050, -50, 3000, 2000, 1000, 4000};
@@ -65,32 +65,26 @@ LevelStaticObjects::~LevelStaticObjects() {
     engine::releaseAndClear(scoreBoardConfiguration);
 }
 
+void LevelStaticObjects::setEnvironment(const Environment& value) { environment = value; }
+
 void LevelStaticObjects::setScoreBoardConfiguration(engine::Dictionary* configuration) {
     engine::assignRetained(scoreBoardConfiguration, configuration);
 }
 
-LevelContainer* LevelStaticObjects::container() const { return dynamic_cast<LevelContainer*>(getParent()); }
-
-LevelVertices* LevelStaticObjects::vertices() const {
-    LevelContainer* level = container();
-    return level ? level->getLevelVerticesPtr() : nullptr;
-}
-
 engine::Color3B LevelStaticObjects::vehicleTint() const {
-    LevelContainer* level = container();
-    return level ? level->getLookSettings().vehicleTint : engine::Color3B::white();
+    return environment.lookSettings ? environment.lookSettings->vehicleTint : engine::Color3B::white();
 }
 
 RaceTrackColors LevelStaticObjects::trackColorsForTerrain(unsigned terrain) const {
-    LevelContainer* level = container();
-    return RaceTrackColors::forTerrain(terrain, level ? level->getLookSettings() : LevelLookSettings());
+    return RaceTrackColors::forTerrain(terrain, environment.lookSettings ? *environment.lookSettings
+                                                                         : LevelLookSettings());
 }
 
 void LevelStaticObjects::createWorldForGamePlay() {
     worldCreated = true;
     LevelVertices* store = vertices();
     if (!store) {
-        engine::log("LevelStaticObjects: not in a level container with a vertex store; no track is drawn");
+        engine::log("LevelStaticObjects: no vertex store to build on; no track is drawn");
         return;
     }
     trackVertsRef = store->raceTrackVerts.data();
@@ -106,7 +100,7 @@ void LevelStaticObjects::createWorldForGamePlay() {
 }
 
 void LevelStaticObjects::createTriangleMeshArrayWithColors(const RaceTrackColors& colors) {
-    LevelContainer* level = container();
+    engine::Node* level = levelLayer();
     LevelVertices* store = vertices();
     if (!level || !store) return;
     for (int band = 0; band < kBandCount; ++band) {
@@ -115,7 +109,7 @@ void LevelStaticObjects::createTriangleMeshArrayWithColors(const RaceTrackColors
         if (!bands[band]) return;
         level->addChild(bands[band], kBandZOrders[band]);
     }
-    level->setTrackTopNode(bands[kTrackTop]);
+    if (environment.trackTopBandMade) environment.trackTopBandMade(bands[kTrackTop]);
 
     const engine::Point start = store->vehicleStartPoint;
     const engine::Point finish = store->vehicleFinishPoint;
@@ -165,9 +159,9 @@ engine::Sprite* LevelStaticObjects::sheetSprite(const std::string& frameName, co
 }
 
 void LevelStaticObjects::addToBatch(engine::Sprite* sprite, int zOrder) {
-    LevelContainer* level = container();
+    engine::Node* level = levelLayer();
     if (!level) return;
-    if (engine::SpriteBatchNode* batch = level->getVehicleBatchNode()) {
+    if (engine::SpriteBatchNode* batch = environment.vehicleBatchNode) {
         batch->addChild(sprite, zOrder);
     } else {
         // Without the sheet's batch node (no artwork) the sprites are drawn one by one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,19 @@ class Dictionary;
 class LabelTTF;
 class LayerGradient;
 class Sprite;
+class SpriteBatchNode;
 class String;
 }  // namespace engine
 class CorvaneDrawNode;
-class LevelContainer;
+class LevelLookSettings;
 class LevelVertices;
 struct StripVertex;
 
 /// What the player sees of the race that never moves: the six coloured bands of the track mesh
 /// with the start and finish marks, the track-side signs, the start-light poles and banners, and
-/// the finish-line scoreboard with its results. A child of the level container, into which it
-/// builds everything once (createWorldForGamePlay) after the level builder and the vehicle sheet.
+/// the finish-line scoreboard with its results. A child of the level container, which hands it down
+/// what it builds into; it builds everything once (createWorldForGamePlay) after the level builder
+/// and the vehicle sheet.
 class LevelStaticObjects : public engine::Node {
 public:
     /// The mesh's bands, by their part in the picture.
@@ -39,12 +42,30 @@ public:
     static LevelStaticObjects* create();
     bool init() override;
 
-    /// Scoreboard settings to use instead of the game manager's "scoreBoard.plist" (tests, tools);
-    /// retained. Call before createWorldForGamePlay.
+    /// What the static objects are built into. Nothing here is retained: the level container and
+    /// its parts outlive the static objects' use of them.
+    struct Environment {
+        /// The layer the bands, the scoreboard and the loose sprites are added to. Null: no mesh and
+        /// no scoreboard are made.
+        engine::Node* levelLayer = nullptr;
+        /// The built track. Null: nothing is made.
+        LevelVertices* vertices = nullptr;
+        /// The level script's look (colours, tint); null: the built-in look.
+        const LevelLookSettings* lookSettings = nullptr;
+        /// The vehicle sheet's batch node; null: the sheet's sprites go into the layer one by one.
+        engine::SpriteBatchNode* vehicleBatchNode = nullptr;
+        /// Given the track-top band as soon as it exists (the minimap draws it).
+        std::function<void(CorvaneDrawNode*)> trackTopBandMade;
+    };
+    /// Call before createWorldForGamePlay; a later call replaces the whole environment.
+    void setEnvironment(const Environment& environment);
+
+    /// The scoreboard settings ("scoreBoard.plist"); retained. Call before createWorldForGamePlay;
+    /// without them the finish line gets no scoreboard.
     void setScoreBoardConfiguration(engine::Dictionary* configuration);
 
-    /// Builds the mesh, signs, start and finish line and scoreboard into the parent level container
-    /// from its vertex store and look settings. Without a container or a built track nothing is made.
+    /// Builds the mesh, signs, start and finish line and scoreboard into the environment's layer
+    /// from its vertex store and look settings. Without a layer or a built track nothing is made.
     void createWorldForGamePlay();
 
     // --- track mesh and colours ----------------------------------------------------------------
@@ -117,10 +138,10 @@ public:
 
 private:
     RaceTrackColors trackColorsForTerrain(unsigned terrain) const;
-    LevelContainer* container() const;
-    LevelVertices* vertices() const;
+    engine::Node* levelLayer() const { return environment.levelLayer; }
+    LevelVertices* vertices() const { return environment.vertices; }
     engine::Color3B vehicleTint() const;
-    /// Adds `sprite` to the vehicle sheet's batch node, or to the container when there is none.
+    /// Adds `sprite` to the vehicle sheet's batch node, or to the layer when there is none.
     void addToBatch(engine::Sprite* sprite, int zOrder);
     /// The sprite of a frame of the vehicle sheet, or null with a log line naming `what`.
     static engine::Sprite* sheetSprite(const std::string& frameName, const char* what);
@@ -128,6 +149,7 @@ private:
     void setPlaceScore(int place, float time, const std::string& name);
     void setLineText(int line, const std::string& text);
 
+    Environment environment;
     bool worldCreated = false;
     const engine::Point* trackVertsRef = nullptr;
     int trackVertCountRef = 0;

@@ -9,8 +9,6 @@
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/Sprite.h"
 #include "game/menus/SelectLevelScene.h"
-#include "game/race/LevelContainer.h"
-#include "game/shell/CorvaneGameManager.h"
 #include "game/track/LevelStaticObjects.h"
 
 namespace {
@@ -58,12 +56,9 @@ std::string LevelStaticObjects::formatScoreTime(float time) {
 }
 
 void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint& point) {
-    LevelContainer* level = container();
+    engine::Node* level = levelLayer();
     if (!level || scoreBoardBuilt) return;
-    engine::Dictionary* configuration = scoreBoardConfiguration
-                                            ? scoreBoardConfiguration
-                                            : CorvaneGameManager::sharedManager()->getScoreBoardConfiguration();
-    scoreBoardSettings = ScoreBoardSettings::fromDictionary(configuration);
+    scoreBoardSettings = ScoreBoardSettings::fromDictionary(scoreBoardConfiguration);
     const ScoreBoardSettings& settings = scoreBoardSettings;
     if (!settings.enabled) return;
     scoreBoardBuilt = true;

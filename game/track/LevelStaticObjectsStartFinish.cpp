@@ -5,7 +5,6 @@
 #include "engine/base/Dictionary.h"
 #include "engine/scene/Sprite.h"
 #include "game/level/LevelVertices.h"
-#include "game/race/LevelContainer.h"
 #include "game/track/LevelStaticObjects.h"
 
 namespace {

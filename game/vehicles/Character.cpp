@@ -1,17 +1,10 @@
 #include "game/vehicles/Character.h"
 
-#include "game/race/LevelDynamicObjects.h"
-#include "game/shell/CorvaneGameManager.h"
-
-LevelDynamicObjects* Character::getDynamicObjectsHolder() const {
-    if (hasExplicitDynamicObjects) return explicitDynamicObjects;
-    return CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
-}
+#include "game/vehicles/DynamicObjectsHolder.h"
 
 void Character::updateCharacterGraphics() {
     if (!hasCameraFocus) return;
-    LevelDynamicObjects* holder = getDynamicObjectsHolder();
+    DynamicObjectsHolder* holder = getDynamicObjectsHolder();
     if (!holder) return;
-    holder->setCameraFocalPoint(focusPosition);
-    holder->setCameraFocalVelocity(focusVelocity);
+    holder->setCameraFocus(focusPosition, focusVelocity);
 }

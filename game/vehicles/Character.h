@@ -3,7 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
-class LevelDynamicObjects;
+class DynamicObjectsHolder;
 
 /// Base of every moving actor of a race (the player's vehicle, the rider's ragdoll, the computer
 /// racers): where it was placed, where the camera should look when it has the camera's focus, and
@@ -31,14 +31,12 @@ public:
     /// Placed and physics built; per-frame work is skipped until then.
     bool getIsActive() const { return isActive; }
 
-    /// Gives the character the dynamic-objects holder to report its focus to, instead of the race's
-    /// (tests and tools that build a vehicle without a race). Not retained.
-    void setDynamicObjectsHolder(LevelDynamicObjects* holder) {
-        explicitDynamicObjects = holder;
-        hasExplicitDynamicObjects = true;
-    }
-    /// The holder set above, or the current race's; null when there is neither.
-    LevelDynamicObjects* getDynamicObjectsHolder() const;
+    /// The holder the character reports its focus to and shares its frames through; the race gives
+    /// it the race's, tests and tools may give none. Not retained: in a race it is the character's
+    /// parent.
+    void setDynamicObjectsHolder(DynamicObjectsHolder* holder) { dynamicObjects = holder; }
+    /// The holder set above; null when there is none.
+    DynamicObjectsHolder* getDynamicObjectsHolder() const { return dynamicObjects; }
 
 protected:
     engine::Vec2 startPoint;
@@ -48,6 +46,5 @@ protected:
     bool isActive = false;
 
 private:
-    LevelDynamicObjects* explicitDynamicObjects = nullptr;
-    bool hasExplicitDynamicObjects = false;
+    DynamicObjectsHolder* dynamicObjects = nullptr;
 };

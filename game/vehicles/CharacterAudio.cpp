@@ -8,7 +8,6 @@
 #include "game/audio/CorvaneGameAudio.h"
 #include "game/audio/SimpleAudioEngine.h"
 #include "game/data/CorvaneGameUtility.h"
-#include "game/shell/CorvaneGameManager.h"
 
 namespace {
 
@@ -30,8 +29,6 @@ double secondsBetween(const timeval& earlier, const timeval& later) {
     return static_cast<double>(later.tv_sec - earlier.tv_sec) +
            static_cast<double>(later.tv_usec - earlier.tv_usec) / 1000000.0;
 }
-
-CorvaneGameAudio* gameAudio() { return CorvaneGameManager::sharedManager()->getGameAudioPtr(); }
 
 }  // namespace
 
@@ -66,14 +63,16 @@ void CharacterAudio::readEffectGain() {
 void CharacterAudio::startVehicleEngineSound() {
     if (isEngineRunning) return;
     readEffectGain();
-    engineEffectId = gameAudio()->playEffect(kEngineSoundFile, -1, 1.0f, 0.0f, kEngineStartGain * effectGain);
-    CorvaneAudioEngine::SimpleAudioEngine::getInstance()->setEffectPriority(engineEffectId, kEngineEffectPriority);
+    if (gameAudio) {
+        engineEffectId = gameAudio->playEffect(kEngineSoundFile, -1, 1.0f, 0.0f, kEngineStartGain * effectGain);
+        CorvaneAudioEngine::SimpleAudioEngine::getInstance()->setEffectPriority(engineEffectId, kEngineEffectPriority);
+    }
     isEngineRunning = true;
 }
 
 void CharacterAudio::stopVehicleEngineSound() {
     // Silenced rather than stopped: the race scene releases every sound right after this.
-    gameAudio()->setEffectPitchAndGain(engineEffectId, kStopPitch, 0.0f);
+    if (gameAudio) gameAudio->setEffectPitchAndGain(engineEffectId, kStopPitch, 0.0f);
     engineEffectId = 0;
     isEngineRunning = false;
 }
@@ -93,8 +92,8 @@ void CharacterAudio::updateVehicleSoundsWithEngineRPM(float engineSpeed, bool re
         if (!rearWheelOnGround) enginePitch += randomUnit() * kPitchWobble + kAirborneRevs;
         enginePitch = std::min(enginePitch, kRunningPitchCap);
     }
-    if (engineEffectId != 0) {
-        gameAudio()->setEffectPitchAndGain(engineEffectId, enginePitch, effectGain * engineGainFactor);
+    if (engineEffectId != 0 && gameAudio) {
+        gameAudio->setEffectPitchAndGain(engineEffectId, enginePitch, effectGain * engineGainFactor);
     }
 }
 
@@ -110,5 +109,5 @@ void CharacterAudio::playCrashSound(bool, cpVect) {
         case 4: file = "bikeCrash4.wav"; break;
         default: break;
     }
-    gameAudio()->playEffect(file, 0, 1.0f, 0.0f, 1.0f);
+    if (gameAudio) gameAudio->playEffect(file, 0, 1.0f, 0.0f, 1.0f);
 }

@@ -7,14 +7,20 @@
 
 #include "engine/scene/Node.h"
 
+class CorvaneGameAudio;
+
 /// The player vehicle's sounds: the looping engine note, whose pitch and loudness follow the
 /// engine-speed estimate, and the crash sounds. Made and retained by the vehicle, never added to
-/// the scene graph. Plays through the game audio facade of the game manager.
+/// the scene graph. Plays through the game audio facade it is given.
 class CharacterAudio : public engine::Node {
 public:
     static CharacterAudio* create();
     CharacterAudio() = default;
     bool init() override;
+
+    /// The facade the sounds play through; not retained (the game manager keeps it for the whole
+    /// run). Until one is given, or with null, the sounds are worked out as ever but none is played.
+    void setGameAudio(CorvaneGameAudio* facade) { gameAudio = facade; }
 
     /// Starts the engine loop ("motor2.wav") at the effect gain of the options file; a running
     /// loop is left alone.
@@ -64,4 +70,5 @@ private:
     float engineGainFactor = 0;
     timeval lastCrashSoundTime{};
     TimeSource timeSource;
+    CorvaneGameAudio* gameAudio = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/physics/ChipmunkAdapter.h"
-#include "game/race/LevelDynamicObjects.h"
+#include "game/vehicles/DynamicObjectsHolder.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ bool CharacterSnowmobile::init() {
 
 void CharacterSnowmobile::setupVehicleAtStartPoint(const engine::Vec2& point) {
     CharacterVehicle::setupVehicleAtStartPoint(point);
-    const engine::Color3B tint = resolveVehicleTint();
+    const engine::Color3B tint = getEnvironment().vehicleTint;
     for (engine::Sprite* sprite : {frontSkiSprite, bodySprite, frontSuspensionSprite, trackSprite, driverSprite}) {
         if (sprite) sprite->setColor(tint);
     }
@@ -156,7 +156,7 @@ float CharacterSnowmobile::markerScaleForRadius(float radius) const {
 
 void CharacterSnowmobile::initPhysics() {
     using namespace snowmobile;
-    space = resolveSpace();
+    space = getEnvironment().space;
     if (!space) {
         engine::log("CharacterSnowmobile: no physics space to build the vehicle in; it stays inactive");
         return;
@@ -166,7 +166,7 @@ void CharacterSnowmobile::initPhysics() {
     const double x = startPoint.x;
     const double y = startPoint.y;
     const auto placed = [x, y](Point offset) { return cpv(x + offset.x, y + offset.y); };
-    engine::SpriteBatchNode* batch = resolveBatchNode();
+    engine::SpriteBatchNode* batch = getEnvironment().batchNode;
 
     // The members that hold each wheel's parts, in the rows of the geometry table. The guide and the
     // middle wheel keep no shape, the guide wheel has no motor.
@@ -296,7 +296,7 @@ void CharacterSnowmobile::createDynamicSuspension() {
     trackSprite->setPosition(pointOf(kTrackSprite.position));
     trackSprite->setRotation(static_cast<float>(kTrackSprite.rotation));
 
-    const engine::Color3B tint = resolveVehicleTint();
+    const engine::Color3B tint = getEnvironment().vehicleTint;
     for (int i = 0; i < kSmallWheelCount; ++i) {
         engine::Sprite* wheel = addVehicleSprite("smallWheel.png", trackSprite, 2, trackZ + 2);
         wheel->setScale(static_cast<float>(kSmallWheels[i].scale));
@@ -320,8 +320,8 @@ void CharacterSnowmobile::createDynamicDriver() {
     engine::assignRetained(driverFrames, frames);
     driverFrameCount = kDriverFrameCount;
     // The computer racers show the same frames, so they are shared through the holder.
-    if (LevelDynamicObjects* holder = getDynamicObjectsHolder()) {
-        if (engine::Dictionary* arrays = holder->getSpriteFrameArrays()) arrays->setObject(frames, kDriverFramesKey);
+    if (DynamicObjectsHolder* holder = getDynamicObjectsHolder()) {
+        if (engine::Dictionary* arrays = holder->getSharedFrameArrays()) arrays->setObject(frames, kDriverFramesKey);
     }
 
     // The bear ragdoll is made here once it exists: setupRagoll(spriteZ + 25, 3.0, vehicle tint,
@@ -337,8 +337,8 @@ void CharacterSnowmobile::createDynamicDriver() {
 }
 
 engine::Array* CharacterSnowmobile::getDriverFrames() const {
-    if (LevelDynamicObjects* holder = const_cast<CharacterSnowmobile*>(this)->getDynamicObjectsHolder()) {
-        if (engine::Dictionary* arrays = holder->getSpriteFrameArrays()) {
+    if (const DynamicObjectsHolder* holder = getDynamicObjectsHolder()) {
+        if (engine::Dictionary* arrays = holder->getSharedFrameArrays()) {
             if (engine::Array* frames = arrays->arrayForKey(kDriverFramesKey)) return frames;
         }
     }

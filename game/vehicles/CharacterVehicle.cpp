@@ -8,10 +8,6 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
-#include "game/race/GamePlayScene.h"
-#include "game/race/HudLayer.h"
-#include "game/race/LevelContainer.h"
-#include "game/shell/CorvaneGameManager.h"
 #include "game/track/CharacterShadow.h"
 #include "game/vehicles/CharacterAudio.h"
 #include "game/vehicles/WheelParticleEmitter.h"
@@ -98,49 +94,11 @@ bool CharacterVehicle::init() {
 
 void CharacterVehicle::setEnvironment(const Environment& value) {
     environment = value;
-    hasEnvironment = true;
     setDynamicObjectsHolder(value.dynamicObjects);
+    if (audio) audio->setGameAudio(value.gameAudio);
 }
 
-void CharacterVehicle::setControls(const Controls& controls) {
-    controlsOverride = controls;
-    hasControlsOverride = true;
-}
-
-CharacterVehicle::Controls CharacterVehicle::readControls() const {
-    if (hasControlsOverride) return controlsOverride;
-    Controls controls;
-    if (const HudLayer* hud = resolveHud()) {
-        controls.gasPressed = hud->getIsGasPressed();
-        controls.brakePressed = hud->getIsBrakePressed();
-        controls.balance = hud->getBalanceInput();
-        controls.tiltSensitivity = hud->getTiltSensitivity();
-    }
-    return controls;
-}
-
-cpSpace* CharacterVehicle::resolveSpace() const {
-    if (hasEnvironment) return environment.space;
-    const GamePlayScene* scene = CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
-    return scene ? scene->getSpace() : nullptr;
-}
-
-engine::SpriteBatchNode* CharacterVehicle::resolveBatchNode() const {
-    if (hasEnvironment) return environment.batchNode;
-    const LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
-    return container ? container->getVehicleBatchNode() : nullptr;
-}
-
-engine::Color3B CharacterVehicle::resolveVehicleTint() const {
-    if (hasEnvironment) return environment.vehicleTint;
-    const LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
-    return container ? container->getLookSettings().vehicleTint : engine::Color3B::white();
-}
-
-HudLayer* CharacterVehicle::resolveHud() const {
-    if (hasEnvironment) return environment.hud;
-    return CorvaneGameManager::sharedManager()->getHudLayer();
-}
+void CharacterVehicle::setControls(const Controls& controls) { drivingControls = controls; }
 
 void CharacterVehicle::freeConstraint(cpConstraint*& constraint) {
     if (constraint) cpConstraintFree(constraint);
@@ -266,8 +224,8 @@ void CharacterVehicle::noteRearWheelContact(const cpVect* direction) {
 }
 
 void CharacterVehicle::explodeVehicle() {
-    // The HUD ignores this when the player has crashed already or the race is finished.
-    if (HudLayer* hud = resolveHud()) hud->playerCrashed();
+    // In a race the HUD learns of the crash here, and lets go of the pedals this frame still reads.
+    if (environment.onCrash) environment.onCrash();
     isCrashed = true;
 }
 
@@ -292,14 +250,13 @@ void CharacterVehicle::updateVehicleSoundsWithDeltaTime(float) {
 }
 
 void CharacterVehicle::initCharacterShadow() {
-    // A vehicle of an explicit environment has no level vertices to cast its shadow on.
-    if (shadow || hasEnvironment) return;
-    LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
-    if (!container) return;
-    CharacterShadow* band = CharacterShadow::create();
+    // Without a level there is no ground to cast the shadow on.
+    engine::Node* level = environment.levelLayer;
+    if (shadow || !level) return;
+    CharacterShadow* band = CharacterShadow::createWithLevelVertices(environment.levelVertices);
     if (!band) return;
     engine::assignRetained(shadow, band);
-    container->addChild(shadow, static_cast<int>(spriteZ - kShadowBelowSprites));
+    level->addChild(shadow, static_cast<int>(spriteZ - kShadowBelowSprites));
     shadow->updateShadowPosition({focusPosition.x, focusPosition.y, std::trunc(spriteZ)});
 }
 
@@ -346,18 +303,11 @@ void CharacterVehicle::setupWheelParticleEmitters() {
     wheelEmitter->resetSystem();
     if (rearWheelSprite) wheelEmitter->setPosition(rearWheelSprite->getPosition());
 
-    engine::Node* parent = this;
-    engine::Color4B trackTopColor{0, 0, 0, 0};
-    if (hasEnvironment) {
-        trackTopColor = environment.raceTrackTopColor;
-    } else if (LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr()) {
-        parent = container;
-        trackTopColor = container->getLookSettings().terrainRaceTrackTopColor;
-    }
+    engine::Node* parent = environment.levelLayer ? environment.levelLayer : this;
     parent->addChild(wheelEmitter, kWheelSprayZOrder);
 
     engine::Color4F color;
-    if (wheelSprayColorForArea(SelectLevelScene::getTerrainNumber(), trackTopColor, color)) {
+    if (wheelSprayColorForArea(SelectLevelScene::getTerrainNumber(), environment.raceTrackTopColor, color)) {
         wheelEmitter->setStartColor(color);
         wheelEmitter->setEndColor(color);
     }

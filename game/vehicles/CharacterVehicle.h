@@ -3,6 +3,7 @@
 #include <chipmunk/chipmunk.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -14,7 +15,9 @@ class SpriteBatchNode;
 }  // namespace engine
 class CharacterAudio;
 class CharacterShadow;
-class HudLayer;
+class CorvaneGameAudio;
+class DynamicObjectsHolder;
+class LevelVertices;
 class WheelParticleEmitter;
 
 /// The player-driven vehicle: placement, the per-frame step, pedals, the engine-speed estimate, the
@@ -49,7 +52,7 @@ public:
     /// World units per second above which a top impact makes the crash sound.
     static constexpr double kTopImpactSoundSpeed = 200.0;
 
-    /// What the vehicle reads from the HUD each frame.
+    /// The pedals the vehicle drives with; in a race the race copies the HUD's into it every frame.
     struct Controls {
         bool gasPressed = false;
         bool brakePressed = false;
@@ -59,19 +62,27 @@ public:
         float tiltSensitivity = 0.5f;
     };
 
-    /// Where the vehicle lives when it is not built by a race (tests, tools, benchmarks). Nothing
-    /// here is retained; the space and the batch node must outlive the vehicle's use of them.
+    /// Where the vehicle lives: the race hands down its own, tests, tools and benchmarks one of their
+    /// making. Nothing here is retained; all of it must outlive the vehicle's use of it.
     struct Environment {
+        /// Null: nothing is built and the vehicle stays inactive.
         cpSpace* space = nullptr;
         /// Null: the sprites are kept under the vehicle node itself.
         engine::SpriteBatchNode* batchNode = nullptr;
         /// Null: no camera focus is reported and the driver frames stay with the vehicle.
-        LevelDynamicObjects* dynamicObjects = nullptr;
-        /// Null: no HUD is told of the crash, and the controls are those of setControls.
-        HudLayer* hud = nullptr;
+        DynamicObjectsHolder* dynamicObjects = nullptr;
+        /// The level's layer, which draws the shadow and the snow spray. Null: no shadow, and the
+        /// spray is kept under the vehicle node.
+        engine::Node* levelLayer = nullptr;
+        /// The vertex store the shadow lies on.
+        const LevelVertices* levelVertices = nullptr;
         engine::Color3B vehicleTint = engine::Color3B::white();
         /// The level's track-top colour, which the snow spray takes; alpha 0: white.
         engine::Color4B raceTrackTopColor{0, 0, 0, 0};
+        /// The facade the engine and crash sounds play through. Null: the vehicle is silent.
+        CorvaneGameAudio* gameAudio = nullptr;
+        /// Called at the crash, before the vehicle counts as crashed (the race tells its HUD here).
+        std::function<void()> onCrash;
     };
 
     CharacterVehicle() = default;
@@ -79,14 +90,14 @@ public:
     /// Node initialisation, the initial state, and the 0.1 s engine-sound update.
     bool init() override;
 
-    /// Use `environment` instead of the race's space, batch node, holder and HUD. Call before
-    /// setupVehicleAtStartPoint.
+    /// Call before setupVehicleAtStartPoint. Without it the vehicle has no space and stays inactive.
     void setEnvironment(const Environment& environment);
-    /// Read these controls every frame instead of the HUD's (tests, tools); kept until changed.
+    const Environment& getEnvironment() const { return environment; }
+    /// The controls the vehicle drives with from now on; kept until changed.
     void setControls(const Controls& controls);
-    /// The controls of this frame: those of setControls, or the HUD's, or gas off, brake off,
-    /// balance 0 and sensitivity 0.5 when there is no HUD.
-    Controls readControls() const;
+    /// The controls of this frame: those last set, or gas off, brake off, balance 0 and sensitivity
+    /// 0.5 before any were.
+    Controls readControls() const { return drivingControls; }
 
     /// Places the vehicle at `point` (world units), builds its physics and starts its engine sound.
     virtual void setupVehicleAtStartPoint(const engine::Vec2& point);
@@ -100,8 +111,8 @@ public:
     virtual void updateVehicleControls() {}
     virtual void updateVehicleMotorState() {}
     virtual void updateGhostRiderData() {}
-    /// The crash: tells the HUD, then marks the vehicle crashed. Concrete vehicles then throw the
-    /// rider off.
+    /// The crash: tells the environment's onCrash, then marks the vehicle crashed. Concrete vehicles
+    /// then throw the rider off.
     virtual void explodeVehicle();
 
     /// Registers the top, front-wheel and rear-wheel handlers against the track.
@@ -136,8 +147,8 @@ public:
     void updateComputerVehicles(float dt);
 
     // --- snow spray --------------------------------------------------------------------------
-    /// Makes the rear wheel's spray (once) in the level container, or under the vehicle in an
-    /// explicit environment; it emits nothing until the rear track spins.
+    /// Makes the rear wheel's spray (once) in the environment's level layer, or under the vehicle
+    /// without one; it emits nothing until the rear track spins.
     void setupWheelParticleEmitters();
     /// Moves the spray to the bottom of the rear track wheel, turns it and sets its rate.
     void updateWheelParticleEmitters();
@@ -198,7 +209,8 @@ public:
     cpVect getGroundDirection() const { return groundDirection; }
     float getMotorMaxForce() const { return motorMaxForce; }
     float getSpriteZ() const { return spriteZ; }
-    /// Null in an explicit environment (there is no level to lie on) and before the vehicle is placed.
+    /// Null without a level layer in the environment (there is no level to lie on) and before the
+    /// vehicle is placed.
     CharacterShadow* getShadow() const { return shadow; }
 
     cpSpace* getSpace() const { return space; }
@@ -210,12 +222,6 @@ public:
     cpShape* getRearWheelShape() const { return rearWheelShape; }
 
 protected:
-    /// The space, batch node, tint and HUD: the environment's, or the current race's.
-    cpSpace* resolveSpace() const;
-    engine::SpriteBatchNode* resolveBatchNode() const;
-    engine::Color3B resolveVehicleTint() const;
-    HudLayer* resolveHud() const;
-
     /// Frees the constraint and clears the handle; the space is not touched.
     static void freeConstraint(cpConstraint*& constraint);
     /// Frees every shape of the body, then the body, and clears the handle.
@@ -270,7 +276,5 @@ protected:
 
 private:
     Environment environment;
-    bool hasEnvironment = false;
-    Controls controlsOverride;
-    bool hasControlsOverride = false;
+    Controls drivingControls;
 };

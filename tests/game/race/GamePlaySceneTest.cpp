@@ -104,6 +104,49 @@ TEST_F(RaceSceneTest, LoadingARaceBuildsTheWorldAndTheSnowmobileFallsOntoTheStar
     EXPECT_FALSE(vehicle()->getIsCrashed());
 }
 
+TEST_F(RaceSceneTest, TheRaceBuildsTheVehicleInItsOwnSpaceLevelAndSound) {
+    GamePlayScene* scene = startRace();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(vehicle(), nullptr);
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    const CharacterVehicle::Environment& environment = vehicle()->getEnvironment();
+    EXPECT_EQ(environment.space, scene->getSpace());
+    EXPECT_EQ(environment.batchNode, container->getVehicleBatchNode());
+    EXPECT_EQ(environment.dynamicObjects, static_cast<DynamicObjectsHolder*>(manager->getLevelDynamicObjectPtr()));
+    EXPECT_EQ(vehicle()->getDynamicObjectsHolder(), environment.dynamicObjects);
+    EXPECT_EQ(environment.levelLayer, container);
+    EXPECT_EQ(environment.levelVertices, manager->getLevelVerticesPtr());
+    EXPECT_EQ(environment.vehicleTint, container->getLookSettings().vehicleTint);
+    EXPECT_EQ(environment.gameAudio, manager->getGameAudioPtr());
+    EXPECT_TRUE(environment.onCrash);
+}
+
+TEST_F(RaceSceneTest, TheVehicleDrivesWithTheHudsPedalsAndLetsGoOfThemInTheFrameOfTheCrash) {
+    startRace();
+    HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+    ASSERT_NE(hud, nullptr);
+    driver.step();
+    // Before the start the HUD holds the brake on, and so does the vehicle.
+    EXPECT_TRUE(vehicle()->readControls().brakePressed);
+    EXPECT_FALSE(vehicle()->readControls().gasPressed);
+    EXPECT_EQ(vehicle()->readControls().tiltSensitivity, hud->getTiltSensitivity());
+
+    holdGas();
+    driver.step();
+    EXPECT_TRUE(vehicle()->readControls().gasPressed);
+    EXPECT_FALSE(vehicle()->readControls().brakePressed);
+    EXPECT_GT(vehicle()->getThrottle(), 0);
+
+    // A hard top impact crashes the vehicle in the next frame's step, which tells the HUD first.
+    vehicle()->registerTopImpact(100);
+    driver.step();
+    EXPECT_TRUE(vehicle()->getIsCrashed());
+    EXPECT_TRUE(hud->getIsPlayerCrashed());
+    EXPECT_FALSE(vehicle()->readControls().gasPressed);
+    EXPECT_EQ(vehicle()->getThrottle(), 0) << "the crash frame itself runs without the gas";
+}
+
 TEST_F(RaceSceneTest, CameraZoomsOutWithSpeedAndStaysInItsBounds) {
     startRace();
     GamePlayScene* scene = CorvaneGameManager::sharedManager()->getGamePlayScenePtr();

@@ -109,9 +109,7 @@ TEST_F(TrackInRaceTest, TheCountdownLightsTheLampsFromTheBottomUp) {
 TEST_F(TrackInRaceTest, AtTheFinishThePlayerTakesTheFirstPlaceAndTheCameraFliesToTheBoard) {
     GamePlayScene* race = startRace();
     ASSERT_NE(race, nullptr);
-    CharacterVehicle::Controls gas;
-    gas.gasPressed = true;
-    vehicle()->setControls(gas);
+    holdGas();
     for (int frame = 0; frame < 4000 && !race->getHasPassedFinishLine(); ++frame) driver.step();
     ASSERT_TRUE(race->getHasPassedFinishLine());
 

@@ -146,6 +146,39 @@ TEST_F(TrackMeshTest, TenCoverPointsGiveNineColumnsInEveryBandAtItsDepths) {
     EXPECT_TRUE(statics()->isWorldCreated());
 }
 
+TEST_F(TrackMeshTest, TheStaticObjectsBuildIntoTheLayerTheyAreGivenWhateverTheirParent) {
+    setCover(flatCover(10), kFarStart, kFarFinish);
+    engine::Node* layer = engine::Node::create();
+    ASSERT_NE(layer, nullptr);
+    LevelStaticObjects* objects = LevelStaticObjects::create();
+    ASSERT_NE(objects, nullptr);
+    CorvaneDrawNode* reportedTrackTop = nullptr;
+    LevelStaticObjects::Environment environment;
+    environment.levelLayer = layer;
+    environment.vertices = store();
+    environment.lookSettings = &container->getLookSettings();
+    environment.trackTopBandMade = [&](CorvaneDrawNode* band) { reportedTrackTop = band; };
+    objects->setEnvironment(environment);
+    objects->setScoreBoardConfiguration(engine::Dictionary::create());
+    objects->createWorldForGamePlay();
+    EXPECT_EQ(objects->getParent(), nullptr);
+    for (int band = 0; band < LevelStaticObjects::kBandCount; ++band) {
+        SCOPED_TRACE(band);
+        ASSERT_NE(objects->getBandNode(static_cast<Band>(band)), nullptr);
+        EXPECT_EQ(objects->getBandNode(static_cast<Band>(band))->getParent(), layer);
+    }
+    EXPECT_EQ(reportedTrackTop, objects->getBandNode(LevelStaticObjects::kTrackTop));
+    EXPECT_EQ(container->getTrackTopNode(), nullptr) << "the container was not told: it did not hand this down";
+
+    // Without a vertex store there is nothing to build on.
+    engine::LogCapture log;
+    LevelStaticObjects* bare = LevelStaticObjects::create();
+    bare->createWorldForGamePlay();
+    EXPECT_TRUE(bare->isWorldCreated());
+    EXPECT_EQ(bare->getBandNode(LevelStaticObjects::kTrackTop), nullptr);
+    EXPECT_TRUE(log.contains("LevelStaticObjects"));
+}
+
 TEST_F(TrackMeshTest, EachColumnIsShadedByTheSlopeFromThePreviousCoverPoint) {
     // Rising by 12 per 200 (lit), flat, falling by 30 (dark), rising by 3 (a little lit).
     const std::vector<Point> cover = {{0, 0}, {200, 12}, {400, 12}, {600, -18}, {800, -15}};

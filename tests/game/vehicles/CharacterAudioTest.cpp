@@ -26,6 +26,7 @@ protected:
         audio = CharacterAudio::create();
         ASSERT_NE(audio, nullptr);
         audio->retain();
+        audio->setGameAudio(CorvaneGameManager::sharedManager()->getGameAudioPtr());
         audio->setTimeSource([this] { return clock; });
         host.take();
     }
@@ -153,6 +154,20 @@ TEST_F(CharacterAudioTest, AHostThatPlaysNothingGetsNoUpdates) {
     EXPECT_EQ(audio->getEngineEffectId(), 0u);
     audio->updateVehicleSoundsWithEngineRPM(70, true);
     EXPECT_FLOAT_EQ(audio->getEnginePitch(), 1.0f);
+}
+
+TEST_F(CharacterAudioTest, WithoutAFacadeTheSoundsAreWorkedOutButNoneIsPlayed) {
+    audio->setGameAudio(nullptr);
+    audio->startVehicleEngineSound();
+    EXPECT_TRUE(audio->getIsEngineRunning());
+    EXPECT_EQ(audio->getEngineEffectId(), 0u);
+    audio->updateVehicleSoundsWithEngineRPM(70, true);
+    EXPECT_FLOAT_EQ(audio->getEnginePitch(), 1.0f);
+    advance(3);
+    audio->playCrashSound(true, cpvzero);
+    audio->stopVehicleEngineSound();
+    EXPECT_FALSE(audio->getIsEngineRunning());
+    EXPECT_TRUE(host.calls.empty()) << "nothing reached the sound host";
 }
 
 TEST_F(CharacterAudioTest, CrashSoundsAreAtLeastTwoAndAHalfSecondsApart) {

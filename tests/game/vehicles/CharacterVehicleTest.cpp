@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "VehicleWorld.h"
 #include "engine/base/Log.h"
@@ -122,6 +123,36 @@ TEST_F(CharacterVehicleTest, LandingOnItsTopCrashesInTheFollowingPerFrameStep) {
     // The wreck goes on simulating without its top.
     stepFrame(30);
     EXPECT_TRUE(std::isfinite(cpBodyGetPos(vehicle->getChassisBody()).y));
+}
+
+TEST_F(CharacterVehicleTest, TheCrashIsToldOnceBeforeItCountsAndControlsSetThenDriveTheSameFrame) {
+    addFlatGround();
+    CharacterSnowmobile* snowmobile = CharacterSnowmobile::create();
+    snowmobile->retain();
+    vehicle = snowmobile;
+    std::vector<bool> crashedWhenTold;
+    CharacterVehicle::Environment environment;
+    environment.space = space;
+    environment.batchNode = batchNode;
+    environment.onCrash = [&] {
+        crashedWhenTold.push_back(snowmobile->getIsCrashed());
+        // As the race's HUD does: a crash lets go of the gas.
+        snowmobile->setControls(CharacterVehicle::Controls());
+    };
+    snowmobile->setEnvironment(environment);
+    snowmobile->setupVehicleAtStartPoint(engine::Vec2(0, 300));
+    hold(true, false);
+    stepFrame(30);
+    ASSERT_GT(vehicle->getThrottle(), 0);
+    ASSERT_TRUE(crashedWhenTold.empty());
+
+    vehicle->registerTopImpact(100);
+    stepFrame();
+    EXPECT_TRUE(vehicle->getIsCrashed());
+    EXPECT_EQ(crashedWhenTold, std::vector<bool>{false});
+    EXPECT_EQ(vehicle->getThrottle(), 0) << "the crash frame already drives with the controls set at the crash";
+    stepFrame(10);
+    EXPECT_EQ(crashedWhenTold.size(), 1u) << "told once";
 }
 
 TEST_F(CharacterVehicleTest, RotationAssistLimitsTheSpin) {

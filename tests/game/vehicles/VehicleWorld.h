@@ -18,7 +18,7 @@ class Texture2D;
 /// A race's physics world without the race: a space with the race's settings, optionally a flat
 /// track of 200-unit ground segments at y = 0 (the track's own properties), the vehicle sheet's
 /// frames on a blank texture and a batch node on it. The vehicle is built in it through its
-/// explicit environment, with no HUD and no dynamic-objects holder.
+/// own environment, with no dynamic-objects holder, no level and no sound.
 class VehicleWorldTest : public EngineTest {
 protected:
     /// One sub-step: a 1/60 s frame split into 15, stretched by 1.1 as the race does.

@@ -329,9 +329,8 @@ TEST_F(RaceWheelSprayTest, SprayIsDrawnByTheLevelContainerAndFliesWhenTheTrackSp
     EXPECT_EQ(emitter->getParticleCount(), 0u);
 
     // Full gas from a standstill spins the track faster than the vehicle can follow.
-    CharacterVehicle::Controls gas;
-    gas.gasPressed = true;
-    vehicle->setControls(gas);
+    holdGas();
+    EXPECT_EQ(emitter->getParticleCount(), 0u);
     bool sprayed = false;
     for (int frame = 0; frame < 120 && !sprayed; ++frame) {
         driver.step();
