@@ -58,15 +58,10 @@ bool LevelStaticObjects::init() {
     return true;
 }
 
-LevelStaticObjects::~LevelStaticObjects() {
-    engine::releaseAndClear(startLights);
-    for (engine::LabelTTF*& label : scoreBoardLabels) engine::releaseAndClear(label);
-    for (engine::String*& name : placeNames) engine::releaseAndClear(name);
-    engine::releaseAndClear(scoreBoardConfiguration);
-}
+LevelStaticObjects::~LevelStaticObjects() = default;
 
 void LevelStaticObjects::setScoreBoardConfiguration(engine::Dictionary* configuration) {
-    engine::assignRetained(scoreBoardConfiguration, configuration);
+    scoreBoardConfiguration = configuration;
 }
 
 LevelContainer* LevelStaticObjects::container() const { return dynamic_cast<LevelContainer*>(getParent()); }

@@ -61,7 +61,7 @@ void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint&
     LevelContainer* level = container();
     if (!level || scoreBoardBuilt) return;
     engine::Dictionary* configuration = scoreBoardConfiguration
-                                            ? scoreBoardConfiguration
+                                            ? scoreBoardConfiguration.get()
                                             : CorvaneGameManager::sharedManager()->getScoreBoardConfiguration();
     scoreBoardSettings = ScoreBoardSettings::fromDictionary(configuration);
     const ScoreBoardSettings& settings = scoreBoardSettings;
@@ -113,7 +113,6 @@ void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint&
     for (const ScoreBoardSettings::Line& line : settings.lines) {
         engine::LabelTTF* label = engine::LabelTTF::create(line.text, kLineFont, kLineFontPoints);
         if (label) {
-            label->retain();
             label->setScaleX(boardScaleX * line.fontSize / kFontSizeUnit);
             label->setScaleY(boardScaleY * line.fontSize / kFontSizeUnit);
             label->setAnchorPoint({line.anchorX, line.anchorY});
@@ -122,14 +121,21 @@ void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint&
             label->setVertexZ(point.z + kLineDepthAbove);
             level->addChild(label, static_cast<int>(point.z) + kLineZOrderAbove);
         }
-        scoreBoardLabels.push_back(label);
+        scoreBoardLabels.emplace_back(label);
     }
     setLineText(0, scoreBoardTitle(SelectLevelScene::getTerrainName(), SelectLevelScene::getLevelNumber()));
 }
 
 void LevelStaticObjects::setLineText(int line, const std::string& text) {
     if (line < 0 || static_cast<size_t>(line) >= scoreBoardLabels.size()) return;
-    if (engine::LabelTTF* label = scoreBoardLabels[static_cast<size_t>(line)]) label->setString(text);
+    if (engine::LabelTTF* label = scoreBoardLabels[static_cast<size_t>(line)].get()) label->setString(text);
+}
+
+std::vector<engine::LabelTTF*> LevelStaticObjects::getScoreBoardLabels() const {
+    std::vector<engine::LabelTTF*> labels;
+    labels.reserve(scoreBoardLabels.size());
+    for (const engine::RefPtr<engine::LabelTTF>& label : scoreBoardLabels) labels.push_back(label.get());
+    return labels;
 }
 
 void LevelStaticObjects::updateScoreBoard(float time, const std::string& name) {
@@ -137,7 +143,7 @@ void LevelStaticObjects::updateScoreBoard(float time, const std::string& name) {
     // Places follow the finishing order; everyone after the second shares the third line.
     const unsigned place = resultCount < 2 ? resultCount : 2;
     ++resultCount;
-    engine::assignRetained(placeNames[place], engine::String::create(name));
+    placeNames[place] = engine::String::create(name);
     switch (place) {
         case 0: setFirstPlaceScore(time, name); break;
         case 1: setSecondPlaceScore(time, name); break;

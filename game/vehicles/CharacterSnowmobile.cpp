@@ -74,7 +74,6 @@ CharacterSnowmobile::~CharacterSnowmobile() {
     freeConstraint(middleMotor);
     freeBodyAndShapes(guideWheelBody);
     freeBodyAndShapes(middleWheelBody);
-    engine::releaseAndClear(driverFrames);
     removeAllChildren();
 }
 
@@ -286,7 +285,7 @@ void CharacterSnowmobile::createDynamicDriver() {
                     "driver is not animated");
         frames->removeAllObjects();
     }
-    engine::assignRetained(driverFrames, frames);
+    driverFrames = frames;
     driverFrameCount = kDriverFrameCount;
     // The computer racers show the same frames, so they are shared through the holder.
     if (LevelDynamicObjects* holder = getDynamicObjectsHolder()) {
@@ -310,7 +309,7 @@ engine::Array* CharacterSnowmobile::getDriverFrames() const {
             if (engine::Array* frames = arrays->arrayForKey(kDriverFramesKey)) return frames;
         }
     }
-    return driverFrames;
+    return driverFrames.get();
 }
 
 void CharacterSnowmobile::removeTopShapeAfterStep(cpSpace*, void*, void* data) {

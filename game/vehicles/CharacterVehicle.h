@@ -6,6 +6,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "game/vehicles/Character.h"
 
 namespace engine {
@@ -74,7 +75,7 @@ public:
         engine::Color4B raceTrackTopColor{0, 0, 0, 0};
     };
 
-    CharacterVehicle() = default;
+    CharacterVehicle();
     ~CharacterVehicle() override;
     /// Node initialisation, the initial state, and the 0.1 s engine-sound update.
     bool init() override;
@@ -144,7 +145,7 @@ public:
     void stopComputerWheelParticleEmitters();
     void setupVehicleExplosionEmitters() {}
     /// Null until the physics is built.
-    WheelParticleEmitter* getWheelEmitter() const { return wheelEmitter; }
+    WheelParticleEmitter* getWheelEmitter() const { return wheelEmitter.get(); }
 
     /// World units per second by which the rear track's rim (radius 150) outruns or lags the vehicle.
     static double wheelspinOf(double chassisSpeed, double rearAngularVelocity);
@@ -199,7 +200,7 @@ public:
     float getMotorMaxForce() const { return motorMaxForce; }
     float getSpriteZ() const { return spriteZ; }
     /// Null in an explicit environment (there is no level to lie on) and before the vehicle is placed.
-    CharacterShadow* getShadow() const { return shadow; }
+    CharacterShadow* getShadow() const { return shadow.get(); }
 
     cpSpace* getSpace() const { return space; }
     cpBody* getChassisBody() const { return chassisBody; }
@@ -243,8 +244,8 @@ protected:
     float redRacerZ = 0;
     float frontRestLength = 0;
     float rearRestLength = 0;
-    /// Retained; drawn by the level container.
-    CharacterShadow* shadow = nullptr;
+    /// Drawn by the level container.
+    engine::RefPtr<CharacterShadow> shadow;
 
     cpSpace* space = nullptr;
     cpBody* chassisBody = nullptr;
@@ -260,13 +261,14 @@ protected:
     cpConstraint* frontMotor = nullptr;
     cpConstraint* rearMotor = nullptr;
 
+    // The sprites belong to the node they were added to (the batch node or the vehicle).
     engine::Sprite* bodySprite = nullptr;
     engine::Sprite* frontWheelSprite = nullptr;
     engine::Sprite* rearWheelSprite = nullptr;
-    /// Retained; drawn by the level container (or the vehicle node in an explicit environment).
-    WheelParticleEmitter* wheelEmitter = nullptr;
-    /// Retained: the engine and crash sounds.
-    CharacterAudio* audio = nullptr;
+    /// Drawn by the level container (or the vehicle node in an explicit environment).
+    engine::RefPtr<WheelParticleEmitter> wheelEmitter;
+    /// The engine and crash sounds.
+    engine::RefPtr<CharacterAudio> audio;
 
 private:
     Environment environment;
