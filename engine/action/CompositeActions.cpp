@@ -19,16 +19,11 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     if (actions.empty()) return false;
     float total = 0;
     for (FiniteTimeAction* a : actions) {
-        a->retain();
-        actions_.push_back(a);
+        actions_.emplace_back(a);
         total += a->getDuration();
         endTimes_.push_back(total);
     }
     return initWithDuration(total);
-}
-
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -46,7 +41,7 @@ void Sequence::stop() {
 void Sequence::finishUpTo(size_t index) {
     // Every action before `index` runs to its end state, even when one frame jumps across it.
     while (current_ < index) {
-        FiniteTimeAction* a = actions_[current_];
+        FiniteTimeAction* a = actions_[current_].get();
         if (!currentStarted_) a->startWithTarget(target_);
         a->update(1);
         a->stop();
@@ -61,7 +56,7 @@ void Sequence::update(float t) {
     size_t index = 0;
     while (index + 1 < actions_.size() && now >= endTimes_[index]) ++index;
     finishUpTo(index);
-    FiniteTimeAction* a = actions_[index];
+    FiniteTimeAction* a = actions_[index].get();
     if (!currentStarted_) {
         a->startWithTarget(target_);
         currentStarted_ = true;
@@ -84,12 +79,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) { return createAuto
 bool RepeatForever::init(ActionInterval* action) {
     if (!action) return false;
     inner_ = action;
-    inner_->retain();
     return true;
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -130,13 +120,8 @@ void CallFunc::update(float) {
 bool EaseRateAction::init(ActionInterval* action, float rate) {
     if (!action) return false;
     inner_ = action;
-    inner_->retain();
     rate_ = rate;
     return initWithDuration(action->getDuration());
-}
-
-EaseRateAction::~EaseRateAction() {
-    if (inner_) inner_->release();
 }
 
 void EaseRateAction::startWithTarget(Node* target) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -14,7 +15,6 @@ public:
     /// Null entries are skipped; an empty list gives null.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -23,7 +23,7 @@ public:
 private:
     void finishUpTo(size_t index);
 
-    std::vector<FiniteTimeAction*> actions_;
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<float> endTimes_;  // cumulative, in seconds
     size_t current_ = 0;
     bool currentStarted_ = false;
@@ -34,7 +34,6 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
-    ~RepeatForever() override;
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -43,7 +42,7 @@ public:
     bool isDone() const override { return false; }
 
 private:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
 };
 
 /// Calls a function when it runs (inside a sequence: when its turn comes).
@@ -61,13 +60,12 @@ private:
 class EaseRateAction : public ActionInterval {
 public:
     bool init(ActionInterval* action, float rate);
-    ~EaseRateAction() override;
     void startWithTarget(Node* target) override;
     void stop() override;
     float getRate() const { return rate_; }
 
 protected:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
     float rate_ = 1;
 };
 

@@ -41,15 +41,7 @@ T* createAutoreleased(Args&&... initArgs) {
     return nullptr;
 }
 
-/// Retains `incoming`, releases what `slot` held and stores `incoming` there; safe when both are the same.
-template <class T>
-void assignRetained(T*& slot, T* incoming) {
-    if (incoming) incoming->retain();
-    if (slot) slot->release();
-    slot = incoming;
-}
-
-/// Releases what `slot` holds and clears it.
+/// Releases what `slot` holds and clears it (for a reference held by hand; members hold theirs in a RefPtr).
 template <class T>
 void releaseAndClear(T*& slot) {
     if (slot) slot->release();

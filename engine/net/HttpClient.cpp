@@ -66,7 +66,7 @@ void HttpClient::destroyInstance() {
     sharedClient() = nullptr;
 }
 
-HttpClient::HttpClient() : dispatchTarget_(new DispatchTarget()) {}
+HttpClient::HttpClient() : dispatchTarget_(RefPtr<Ref>::adopt(new DispatchTarget())) {}
 
 HttpClient::~HttpClient() {
     stopping_ = true;
@@ -77,8 +77,7 @@ HttpClient::~HttpClient() {
         delete job;
     }
     for (HttpResponse* response : finished_) response->release();
-    Director::getInstance()->getScheduler()->unschedule(kDispatchKey, dispatchTarget_);
-    dispatchTarget_->release();
+    Director::getInstance()->getScheduler()->unschedule(kDispatchKey, dispatchTarget_.get());
 }
 
 void HttpClient::setTimeoutForConnect(int seconds) { connectTimeout_ = std::max(1, seconds); }
@@ -119,9 +118,9 @@ void HttpClient::send(HttpRequest* request) {
 
 void HttpClient::ensureDispatchScheduled() {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
-    if (scheduler->isScheduled(kDispatchKey, dispatchTarget_)) return;
-    scheduler->schedule([this](float) { dispatchResponses(); }, dispatchTarget_, kDispatchKey, 0, kRepeatForever, 0,
-                        false);
+    if (scheduler->isScheduled(kDispatchKey, dispatchTarget_.get())) return;
+    scheduler->schedule([this](float) { dispatchResponses(); }, dispatchTarget_.get(), kDispatchKey, 0,
+                        kRepeatForever, 0, false);
 }
 
 void HttpClient::dispatchResponses() {
@@ -148,7 +147,7 @@ void HttpClient::dispatchResponses() {
         response->release();
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    if (outstanding_ == 0) Director::getInstance()->getScheduler()->unschedule(kDispatchKey, dispatchTarget_);
+    if (outstanding_ == 0) Director::getInstance()->getScheduler()->unschedule(kDispatchKey, dispatchTarget_.get());
 }
 
 size_t HttpClient::getOutstandingCount() const {

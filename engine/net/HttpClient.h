@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/RefPtr.h"
+
 namespace engine {
 
 class HttpRequest;
@@ -64,7 +66,7 @@ private:
     int readTimeout_ = 60;
     size_t maxResponseBytes_ = 1u << 20;
 
-    Ref* dispatchTarget_;
+    RefPtr<Ref> dispatchTarget_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job*> queued_;

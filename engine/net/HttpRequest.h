@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -20,7 +21,6 @@ public:
     enum class Type { GET, POST };
 
     HttpRequest() = default;
-    ~HttpRequest() override;
     /// Autoreleased.
     static HttpRequest* create();
     bool init() { return true; }
@@ -50,7 +50,7 @@ private:
     std::string url_;
     std::string data_;
     std::string tag_;
-    Ref* target_ = nullptr;
+    RefPtr<Ref> target_;
     SEL_HttpResponse selector_ = nullptr;
     std::function<void(HttpClient*, HttpResponse*)> callback_;
 };

@@ -4,10 +4,6 @@
 
 namespace engine {
 
-HttpResponse::HttpResponse(HttpRequest* request) : request_(request) {
-    if (request_) request_->retain();
-}
-
-HttpResponse::~HttpResponse() { releaseAndClear(request_); }
+HttpResponse::HttpResponse(HttpRequest* request) : request_(request) {}
 
 }  // namespace engine

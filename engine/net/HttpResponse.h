@@ -4,19 +4,18 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/net/HttpRequest.h"
 
 namespace engine {
-
-class HttpRequest;
 
 /// The outcome of one request, handed to its callback on the main thread.
 class HttpResponse : public Ref {
 public:
     /// Retains `request`.
     explicit HttpResponse(HttpRequest* request);
-    ~HttpResponse() override;
 
-    HttpRequest* getHttpRequest() const { return request_; }
+    HttpRequest* getHttpRequest() const { return request_.get(); }
     /// True when the transfer completed with a 2xx status.
     bool isSucceed() const { return succeed_; }
     /// The HTTP status, 0 when no response arrived.
@@ -32,7 +31,7 @@ public:
     void setErrorBuffer(const std::string& error) { error_ = error; }
 
 private:
-    HttpRequest* request_;
+    RefPtr<HttpRequest> request_;
     bool succeed_ = false;
     long responseCode_ = 0;
     std::vector<char> data_;

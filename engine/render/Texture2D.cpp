@@ -141,11 +141,7 @@ bool Texture2D::changedRectSince(unsigned generation, PixelRect& out) const {
 }
 
 void Texture2D::setPage(TexturePage* page, const PixelRect& rect) {
-    if (page) page->retain();
-    if (page_) {
-        page_->releaseSpace(pageRect_);
-        page_->release();
-    }
+    if (page_) page_->releaseSpace(pageRect_);
     page_ = page;
     pageRect_ = page ? rect : PixelRect();
 }

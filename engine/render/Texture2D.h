@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/ShelfPacker.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ public:
     static constexpr size_t kRememberedWrites = 16;
 
     /// The shared page that also holds these pixels (the renderer draws from it), or null.
-    TexturePage* getPage() const { return page_; }
+    TexturePage* getPage() const { return page_.get(); }
     /// Where the pixels sit on the page.
     const PixelRect& getPageRect() const { return pageRect_; }
     /// Called by the page that took a copy of the pixels; the texture retains it.
@@ -79,7 +80,7 @@ private:
     float contentScaleFactor_ = 1;
     unsigned glName_ = 0;
     unsigned generation_ = 0;
-    TexturePage* page_ = nullptr;
+    RefPtr<TexturePage> page_;
     PixelRect pageRect_;
     /// The latest writes, oldest first: the write at index i made generation
     /// `generation_ - writes_.size() + 1 + i`.

@@ -19,13 +19,9 @@ bool TexturePage::init(int size) {
         std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0), size, size);
     if (!texture)
         return false;
-    assignRetained(texture_, texture);
+    texture_ = texture;
     packer_ = ShelfPacker(size, size);
     return true;
-}
-
-TexturePage::~TexturePage() {
-    releaseAndClear(texture_);
 }
 
 bool TexturePage::place(Texture2D& texture) {

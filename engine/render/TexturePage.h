@@ -3,11 +3,11 @@
 #include <cstddef>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/ShelfPacker.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
 
 /// One texture shared by many small images, so that quads drawn from different images in a row
 /// still bind one texture and batch into one draw call. Each image sits inside a border of one
@@ -19,7 +19,6 @@ class TexturePage : public Ref {
 public:
     /// A transparent page `size` pixels a side; null if the size is unusable.
     static TexturePage* create(int size);
-    ~TexturePage() override;
 
     /// Copies `texture`'s pixels onto the page and tells the texture where they are; false (and
     /// the texture is left as it was) when there is no room or it is already on a page.
@@ -28,7 +27,7 @@ public:
     void releaseSpace(const PixelRect& rect);
 
     /// The page's own texture, which the renderer uploads and binds.
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     std::size_t getImageCount() const { return packer_.getAllocatedCount(); }
     int getSize() const { return packer_.getWidth(); }
 
@@ -39,7 +38,7 @@ public:
     bool init(int size);
 
 private:
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     ShelfPacker packer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -30,11 +31,11 @@ Director* Director::getInstance() {
 
 Director::Director()
     : scheduler_(new Scheduler()),
-      actionManager_(new ActionManager()),
+      actionManager_(RefPtr<ActionManager>::adopt(new ActionManager())),
       touchDispatcher_(new TouchDispatcher()),
       accelerometerDispatcher_(new AccelerometerDispatcher()),
       keypadDispatcher_(new KeypadDispatcher()) {
-    scheduler_->scheduleUpdate(actionManager_, kActionManagerPriority, false,
+    scheduler_->scheduleUpdate(actionManager_.get(), kActionManagerPriority, false,
                                [this](float dt) { actionManager_->update(dt); });
 }
 
@@ -46,39 +47,34 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     assert(scene && "replaceScene: the scene must not be null");
-    scene->retain();
-    if (nextScene_) nextScene_->release();  // the later request wins
-    nextScene_ = scene;
+    nextScene_ = scene;  // the later request wins
 }
 
 void Director::setNextScene() {
-    Scene* next = nextScene_;
-    nextScene_ = nullptr;
-    auto* runningTransition = dynamic_cast<TransitionScene*>(runningScene_);
-    auto* nextTransition = dynamic_cast<TransitionScene*>(next);
+    RefPtr<Scene> next = std::move(nextScene_);
+    auto* runningTransition = dynamic_cast<TransitionScene*>(runningScene_.get());
+    auto* nextTransition = dynamic_cast<TransitionScene*>(next.get());
 
     if (runningTransition && runningTransition->getInScene() == next) {
         // The transition has finished: its incoming scene is already on stage.
         runningTransition->onExit();
         runningTransition->cleanup();
-        runningTransition->release();
-        runningScene_ = next;
+        runningScene_ = std::move(next);
         return;
     }
 
     if (runningScene_) {
         if (nextTransition) {
             // The transition now holds the outgoing scene and takes it off stage when it ends.
-            nextTransition->setOutScene(runningScene_);
+            nextTransition->setOutScene(runningScene_.get());
         } else {
             if (runningTransition) runningTransition->abandon();
             runningScene_->onExitTransitionDidStart();
             runningScene_->onExit();
             runningScene_->cleanup();
         }
-        runningScene_->release();
     }
-    runningScene_ = next;
+    runningScene_ = std::move(next);
     runningScene_->onEnter();
     runningScene_->onEnterTransitionDidFinish();
 }
@@ -87,7 +83,7 @@ void Director::drawScene(float dt) {
     deltaTime_ = dt;
     if (!paused_) scheduler_->update(dt);
     if (nextScene_) setNextScene();
-    if (frameRenderer_ && runningScene_) frameRenderer_(runningScene_);
+    if (frameRenderer_ && runningScene_) frameRenderer_(runningScene_.get());
     ++totalFrames_;
     AutoreleasePool::current().drain();
 }
@@ -129,23 +125,19 @@ float Director::getZEye() const {
 }
 
 void Director::reset() {
-    if (nextScene_) {
-        nextScene_->release();
-        nextScene_ = nullptr;
-    }
+    nextScene_.reset();
     if (runningScene_) {
-        if (auto* transition = dynamic_cast<TransitionScene*>(runningScene_)) transition->abandon();
+        if (auto* transition = dynamic_cast<TransitionScene*>(runningScene_.get())) transition->abandon();
         runningScene_->onExitTransitionDidStart();
         runningScene_->onExit();
         runningScene_->cleanup();
-        runningScene_->release();
-        runningScene_ = nullptr;
+        runningScene_.reset();
     }
     AutoreleasePool::current().drain();
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
     scheduler_->setTimeScale(1);
-    scheduler_->scheduleUpdate(actionManager_, kActionManagerPriority, false,
+    scheduler_->scheduleUpdate(actionManager_.get(), kActionManagerPriority, false,
                                [this](float dt) { actionManager_->update(dt); });
     touchDispatcher_->removeAllDelegates();
     touchDispatcher_->setDispatchEvents(true);

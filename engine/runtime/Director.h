@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ public:
     static Director* getInstance();
 
     Scheduler* getScheduler() const { return scheduler_; }
-    ActionManager* getActionManager() const { return actionManager_; }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
     AccelerometerDispatcher* getAccelerometerDispatcher() const { return accelerometerDispatcher_; }
     KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
@@ -34,8 +35,8 @@ public:
     /// scene in over its duration; a plain scene replaces at once.
     void replaceScene(Scene* scene);
     /// The scene being shown (during a transition: the transition).
-    Scene* getRunningScene() const { return runningScene_; }
-    Scene* getNextScene() const { return nextScene_; }
+    Scene* getRunningScene() const { return runningScene_.get(); }
+    Scene* getNextScene() const { return nextScene_.get(); }
 
     // --- frame --------------------------------------------------------------------------------
     /// One frame of `dt` seconds.
@@ -98,13 +99,13 @@ private:
     void setNextScene();
 
     Scheduler* scheduler_;
-    ActionManager* actionManager_;
+    RefPtr<ActionManager> actionManager_;
     TouchDispatcher* touchDispatcher_;
     AccelerometerDispatcher* accelerometerDispatcher_;
     KeypadDispatcher* keypadDispatcher_;
 
-    Scene* runningScene_ = nullptr;
-    Scene* nextScene_ = nullptr;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
     FrameRenderer frameRenderer_;
     GLView* view_ = nullptr;
 

@@ -39,23 +39,22 @@ unsigned long nextOrder = 0;
 
 Scheduler::Scheduler() = default;
 
-Scheduler::~Scheduler() {
-    for (UpdateEntry* e : updates_) delete e;
-    for (TimerEntry* t : timers_) delete t;
-}
+Scheduler::~Scheduler() = default;
 
 void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, std::function<void(float)> callback) {
     assert(target && callback && "scheduleUpdate needs a target and a callback");
     unscheduleUpdate(target);
-    updates_.push_back(new UpdateEntry{target, priority, nextOrder++, std::move(callback)});
-    std::stable_sort(updates_.begin(), updates_.end(), [](const UpdateEntry* a, const UpdateEntry* b) {
-        return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
-    });
+    updates_.push_back(
+        std::make_unique<UpdateEntry>(UpdateEntry{target, priority, nextOrder++, std::move(callback)}));
+    std::stable_sort(updates_.begin(), updates_.end(),
+                     [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
+                         return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
+                     });
     if (paused) pauseTarget(target);
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
-    for (UpdateEntry* e : updates_) {
+    for (const auto& e : updates_) {
         if (e->target == target && !e->removed) {
             e->removed = true;
             needsSweep_ = true;
@@ -65,8 +64,8 @@ void Scheduler::unscheduleUpdate(Ref* target) {
 }
 
 Scheduler::TimerEntry* Scheduler::findTimer(const Ref* target, SEL_SCHEDULE selector, const std::string& key) const {
-    for (TimerEntry* t : timers_) {
-        if (!t->removed && t->target == target && t->selector == selector && t->key == key) return t;
+    for (const auto& t : timers_) {
+        if (!t->removed && t->target == target && t->selector == selector && t->key == key) return t.get();
     }
     return nullptr;
 }
@@ -77,7 +76,7 @@ void Scheduler::addTimer(TimerEntry entry) {
         return;
     }
     const bool paused = isTargetPaused(entry.target);
-    timers_.push_back(new TimerEntry(std::move(entry)));
+    timers_.push_back(std::make_unique<TimerEntry>(std::move(entry)));
     if (paused) pauseTarget(timers_.back()->target);
 }
 
@@ -135,10 +134,10 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    for (TimerEntry* t : timers_) {
+    for (const auto& t : timers_) {
         if (t->target == target) t->removed = true;
     }
-    for (UpdateEntry* e : updates_) {
+    for (const auto& e : updates_) {
         if (e->target == target) e->removed = true;
     }
     pausedTargets_.erase(target);
@@ -147,8 +146,8 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (TimerEntry* t : timers_) t->removed = true;
-    for (UpdateEntry* e : updates_) e->removed = true;
+    for (const auto& t : timers_) t->removed = true;
+    for (const auto& e : updates_) e->removed = true;
     pausedTargets_.clear();
     needsSweep_ = true;
     if (!updating_) sweep();
@@ -179,14 +178,14 @@ void Scheduler::update(float rawDt) {
     // Entries added during this frame start on the next one: walk only what existed at the start.
     const size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
-        UpdateEntry* e = updates_[i];
+        UpdateEntry* e = updates_[i].get();
         if (e->removed || isTargetPaused(e->target)) continue;
         e->callback(dt);
     }
 
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
-        TimerEntry* t = timers_[i];
+        TimerEntry* t = timers_[i].get();
         if (t->removed || isTargetPaused(t->target)) continue;
         t->elapsed += dt;
         const double due = t->useDelay ? t->delay : t->interval;
@@ -214,20 +213,16 @@ void Scheduler::update(float rawDt) {
 void Scheduler::sweep() {
     if (!needsSweep_) return;
     needsSweep_ = false;
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
-                                  [](UpdateEntry* e) {
-                                      if (!e->removed) return false;
-                                      delete e;
-                                      return true;
-                                  }),
-                   updates_.end());
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](TimerEntry* t) {
-                                     if (!t->removed) return false;
-                                     delete t;
-                                     return true;
-                                 }),
-                  timers_.end());
+    // Freed in the order the entries stand before the vectors close up, so whatever their callbacks
+    // captured goes in that order too.
+    for (auto& e : updates_) {
+        if (e->removed) e.reset();
+    }
+    for (auto& t : timers_) {
+        if (t->removed) t.reset();
+    }
+    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), nullptr), timers_.end());
 }
 
 }  // namespace engine

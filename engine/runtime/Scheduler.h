@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,7 +26,7 @@ constexpr unsigned kRepeatForever = UINT_MAX - 1;
 class Scheduler {
 public:
     Scheduler();
-    ~Scheduler();
+    ~Scheduler();  // defined where the entry types are complete
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
@@ -71,8 +72,9 @@ private:
     void sweep();
     static void fireTimer(TimerEntry& timer, float dt);
 
-    std::vector<UpdateEntry*> updates_;
-    std::vector<TimerEntry*> timers_;
+    // Each entry stays at one address while callbacks add entries (the vectors may grow meanwhile).
+    std::vector<std::unique_ptr<UpdateEntry>> updates_;
+    std::vector<std::unique_ptr<TimerEntry>> timers_;
     std::unordered_set<const Ref*> pausedTargets_;
     float timeScale_ = 1.0f;
     bool updating_ = false;

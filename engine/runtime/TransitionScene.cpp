@@ -14,20 +14,14 @@ bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
     if (!inScene || !Scene::init()) return false;
     duration_ = std::max(0.0f, duration);
     inScene_ = inScene;
-    inScene_->retain();
     return true;
-}
-
-TransitionScene::~TransitionScene() {
-    if (inScene_) inScene_->release();
-    if (outScene_) outScene_->release();
 }
 
 float TransitionScene::getProgress() const { return duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f; }
 
 void TransitionScene::setOutScene(Scene* scene) {
     assert(scene != inScene_ && "a transition cannot replace a scene with itself");
-    assignRetained(outScene_, scene);
+    outScene_ = scene;
 }
 
 void TransitionScene::onEnter() {
@@ -42,7 +36,7 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::finish(float) {
     elapsed_ = duration_;
-    Director::getInstance()->replaceScene(inScene_);
+    Director::getInstance()->replaceScene(inScene_.get());
 }
 
 void TransitionScene::onExit() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -13,10 +14,9 @@ namespace engine {
 class TransitionScene : public Scene {
 public:
     bool initWithDuration(float duration, Scene* inScene);
-    ~TransitionScene() override;
 
-    Scene* getInScene() const { return inScene_; }
-    Scene* getOutScene() const { return outScene_; }
+    Scene* getInScene() const { return inScene_.get(); }
+    Scene* getOutScene() const { return outScene_.get(); }
     float getDuration() const { return duration_; }
     /// 0 at the start, 1 at the end.
     float getProgress() const;
@@ -38,8 +38,9 @@ protected:
 private:
     void finish(float);
 
-    Scene* inScene_ = nullptr;
-    Scene* outScene_ = nullptr;
+    // Released in reverse order: the incoming scene first, then the one it replaces.
+    RefPtr<Scene> outScene_;
+    RefPtr<Scene> inScene_;
     float duration_ = 0;
     float elapsed_ = 0;
     bool abandoned_ = false;

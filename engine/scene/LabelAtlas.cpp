@@ -36,7 +36,7 @@ bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, f
             texture->getPixelsWide(), texture->getPixelsHigh(), cellPixelsWide_, cellPixelsHigh_);
         return false;
     }
-    assignRetained(texture_, texture);
+    texture_ = texture;
     itemWidth_ = itemWidth;
     itemHeight_ = itemHeight;
     startChar_ = startChar;
@@ -45,8 +45,6 @@ bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, f
     layout();
     return true;
 }
-
-LabelAtlas::~LabelAtlas() { releaseAndClear(texture_); }
 
 void LabelAtlas::setString(const std::string& text) {
     if (text == text_) return;
@@ -91,7 +89,7 @@ void LabelAtlas::draw(Renderer& renderer) {
     if (quads_.empty()) return;
     const Color4B color = vertexColorFor(getDisplayedColor(), getDisplayedOpacity(), blend_);
     for (Quad& quad : quads_) quad.bl.color = quad.br.color = quad.tl.color = quad.tr.color = color;
-    renderer.drawQuads(quads_.data(), quads_.size(), texture_, blend_);
+    renderer.drawQuads(quads_.data(), quads_.size(), texture_.get(), blend_);
 }
 
 }  // namespace engine

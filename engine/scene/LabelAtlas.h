@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-class Texture2D;
 
 /// A label drawn from a character map: an image of equal cells, read left to right and top to
 /// bottom, holding consecutive characters from `startChar` on. Cell sizes are in points (a "-hd"
@@ -23,7 +23,6 @@ public:
                               float itemHeight, unsigned startChar);
     bool init(const std::string& text, const std::string& charMapFile, float itemWidth, float itemHeight,
               unsigned startChar);
-    ~LabelAtlas() override;
 
     /// Replaces the text (one character per byte) and lays it out again.
     void setString(const std::string& text);
@@ -31,7 +30,7 @@ public:
 
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     /// How many characters the map holds.
     unsigned getCapacity() const { return columns_ * rows_; }
 
@@ -41,7 +40,7 @@ private:
     void layout();
 
     std::string text_;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     float itemWidth_ = 0;
     float itemHeight_ = 0;
     unsigned startChar_ = 0;

@@ -29,19 +29,14 @@ bool LabelBMFont::init(const std::string& text, const std::string& fntFile, Text
         log("LabelBMFont: the page image of \"%s\" could not be loaded", fntFile.c_str());
         return false;
     }
-    assignRetained(configuration_, configuration);
-    assignRetained(texture_, texture);
+    configuration_ = configuration;
+    texture_ = texture;
     fntFile_ = fntFile;
     alignment_ = alignment;
     setAnchorPoint({0.5f, 0.5f});
     text_ = text;
     layout();
     return true;
-}
-
-LabelBMFont::~LabelBMFont() {
-    releaseAndClear(configuration_);
-    releaseAndClear(texture_);
 }
 
 void LabelBMFont::purgeCachedData() { BMFontConfiguration::purgeCache(); }
@@ -140,7 +135,7 @@ void LabelBMFont::draw(Renderer& renderer) {
     if (quads_.empty()) return;
     const Color4B color = vertexColorFor(getDisplayedColor(), getDisplayedOpacity(), blend_);
     for (Quad& quad : quads_) quad.bl.color = quad.br.color = quad.tl.color = quad.tr.color = color;
-    renderer.drawQuads(quads_.data(), quads_.size(), texture_, blend_);
+    renderer.drawQuads(quads_.data(), quads_.size(), texture_.get(), blend_);
 }
 
 }  // namespace engine

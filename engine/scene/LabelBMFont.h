@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextAlignment.h"
 
 namespace engine {
-
-class BMFontConfiguration;
-class Texture2D;
 
 /// A text label drawn from a bitmap font (BMFont text format, one PNG page): one textured quad per
 /// glyph. Its content size comes from the glyph metrics: the widest line by the line height times
@@ -25,7 +25,6 @@ public:
     static LabelBMFont* create(const std::string& text, const std::string& fntFile, TextHAlignment alignment);
     bool init(const std::string& text, const std::string& fntFile, TextHAlignment alignment);
     bool init(const std::string& text, const std::string& fntFile) { return init(text, fntFile, TextHAlignment::Left); }
-    ~LabelBMFont() override;
 
     /// Replaces the text (UTF-8) and lays it out again; the content size follows.
     void setString(const std::string& text);
@@ -37,7 +36,7 @@ public:
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
     /// The font's page texture (retained by the label).
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     const std::string& getFntFile() const { return fntFile_; }
 
     /// Emits one quad per visible glyph, coloured with the displayed colour and opacity.
@@ -52,8 +51,8 @@ private:
     std::string text_;
     std::string fntFile_;
     TextHAlignment alignment_ = TextHAlignment::Left;
-    BMFontConfiguration* configuration_ = nullptr;
-    Texture2D* texture_ = nullptr;
+    RefPtr<BMFontConfiguration> configuration_;
+    RefPtr<Texture2D> texture_;
     BlendFunc blend_ = BlendFunc::premultipliedAlpha();
     std::vector<Quad> quads_;
 };

@@ -107,8 +107,6 @@ bool LabelTTF::init(const std::string& text, const std::string& fontName, float 
     return render();
 }
 
-LabelTTF::~LabelTTF() { releaseAndClear(texture_); }
-
 std::string LabelTTF::fontFileForName(const std::string& fontName) {
     const std::string lower = lowerCase(fontName);
     FileUtils* files = FileUtils::getInstance();
@@ -170,7 +168,7 @@ void LabelTTF::setVerticalAlignment(TextVAlignment alignment) {
 }
 
 bool LabelTTF::render() {
-    releaseAndClear(texture_);
+    texture_.reset();
     TrueTypeFont* font = TrueTypeFont::forFile(fontFile_);
     if (!font) return false;
     const float scale = Director::getInstance()->getContentScaleFactor();
@@ -228,7 +226,7 @@ bool LabelTTF::render() {
     }
     // On a shared page the labels drawn one after another bind one texture and cost one draw call.
     SharedTexturePages::getInstance()->place(texture);
-    assignRetained(texture_, texture);
+    texture_ = texture;
     return true;
 }
 
@@ -252,7 +250,7 @@ void LabelTTF::draw(Renderer& renderer) {
     quad.bl.v = quad.br.v = v1;
     const Color4B color = vertexColorFor(getDisplayedColor(), getDisplayedOpacity(), blend_);
     quad.bl.color = quad.br.color = quad.tl.color = quad.tr.color = color;
-    renderer.drawQuads(&quad, 1, texture_, blend_);
+    renderer.drawQuads(&quad, 1, texture_.get(), blend_);
 }
 
 }  // namespace engine

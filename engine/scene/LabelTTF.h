@@ -3,13 +3,13 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextAlignment.h"
 
 namespace engine {
-
-class Texture2D;
 
 /// A text label in a system font, measured and rasterised with FreeType into one texture (white
 /// glyphs with premultiplied alpha, at the content scale factor's resolution) and drawn as one quad.
@@ -31,7 +31,6 @@ public:
                             TextVAlignment vAlignment = TextVAlignment::Top);
     bool init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
               TextHAlignment hAlignment, TextVAlignment vAlignment);
-    ~LabelTTF() override;
 
     /// Replaces the text (UTF-8) and renders it again.
     void setString(const std::string& text);
@@ -52,7 +51,7 @@ public:
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
     /// The rendered text, null while the text is empty; owned by the label.
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     /// The font file the label draws with.
     const std::string& getFontFile() const { return fontFile_; }
 
@@ -75,7 +74,7 @@ private:
     TextHAlignment hAlignment_ = TextHAlignment::Left;
     TextVAlignment vAlignment_ = TextVAlignment::Top;
     BlendFunc blend_ = BlendFunc::premultipliedAlpha();
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
 };
 
 }  // namespace engine

@@ -31,8 +31,6 @@ bool ParticleSystem::initWithTotalParticles(unsigned totalParticles) {
     return true;
 }
 
-ParticleSystem::~ParticleSystem() { releaseAndClear(texture_); }
-
 void ParticleSystem::resetSystem() {
     active_ = true;
     elapsed_ = 0;
@@ -55,7 +53,7 @@ void ParticleSystem::setTotalParticles(unsigned totalParticles) {
     particles_.reserve(totalParticles_);
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { assignRetained(texture_, texture); }
+void ParticleSystem::setTexture(Texture2D* texture) { texture_ = texture; }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
     blend_ = additive ? BlendFunc{kGlOne, kGlOne} : BlendFunc::premultipliedAlpha();

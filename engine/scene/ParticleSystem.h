@@ -6,11 +6,11 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-class Texture2D;
 
 /// Duration of a system that emits until it is stopped.
 constexpr float kParticleDurationInfinity = -1;
@@ -41,7 +41,6 @@ public:
     virtual bool initWithTotalParticles(unsigned totalParticles);
     bool init() override { return initWithTotalParticles(kDefaultTotalParticles); }
     bool init(unsigned totalParticles) { return initWithTotalParticles(totalParticles); }
-    ~ParticleSystem() override;
 
     // --- life of the system ------------------------------------------------------------------
     /// Starts emitting again from the beginning of the duration; particles alive are removed.
@@ -153,7 +152,7 @@ public:
     // --- look ---------------------------------------------------------------------------------
     /// Retained; null draws plain coloured squares.
     void setTexture(Texture2D* texture);
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     /// Default: premultiplied alpha (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
@@ -232,7 +231,7 @@ private:
     float endRadius_ = kParticleStartRadiusEqualToEndRadius, endRadiusVar_ = 0;
     float rotatePerSecond_ = 0, rotatePerSecondVar_ = 0;
 
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     BlendFunc blend_ = BlendFunc::premultipliedAlpha();
     std::mt19937 random_{0x5EED1234u};
 };

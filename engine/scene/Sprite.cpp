@@ -62,7 +62,7 @@ bool Sprite::init(const std::string& imageFile, const Rect& rect) {
 
 bool Sprite::init(Texture2D* texture, const Rect& rect) {
     if (!texture || !init()) return false;
-    assignRetained(texture_, texture);
+    texture_ = texture;
     setTextureRect(rect);
     return true;
 }
@@ -72,8 +72,6 @@ bool Sprite::init(SpriteFrame* frame) {
     setDisplayFrame(frame);
     return true;
 }
-
-Sprite::~Sprite() { releaseAndClear(texture_); }
 
 SpriteBatchNode* Sprite::getBatchNode() const {
     for (Node* p = getParent(); p; p = p->getParent()) {
@@ -90,7 +88,7 @@ void Sprite::setTexture(Texture2D* texture) {
         return;
     }
     const bool hadTexture = texture_ != nullptr;
-    assignRetained(texture_, texture);
+    texture_ = texture;
     if (!hadTexture && texture_) setTextureRect(Rect(Vec2(), texture_->getContentSize()));
 }
 
@@ -116,7 +114,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
         log("Sprite: the frame is on another texture than the sprite's batch node; frame ignored");
         return;
     }
-    assignRetained(texture_, frame->getTexture());
+    texture_ = frame->getTexture();
     setTextureRectInPixels(frame->getRectInPixels(), frame->isRotated());
     setContentSize(frame->getContentSize());
 }
@@ -128,7 +126,7 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 
 SpriteFrame* Sprite::displayFrame() const {
     if (!texture_) return nullptr;
-    return SpriteFrame::createWithTexture(texture_, rectInPixels_, rectRotated_, rectInPixels_.size);
+    return SpriteFrame::createWithTexture(texture_.get(), rectInPixels_, rectRotated_, rectInPixels_.size);
 }
 
 Quad Sprite::getQuad() const {
@@ -198,7 +196,7 @@ void Sprite::addChild(Node* child, int zOrder, int tag) {
 void Sprite::draw(Renderer& renderer) {
     if (!texture_) return;
     const Quad quad = getQuad();
-    renderer.drawQuads(&quad, 1, texture_, blendFunc_);
+    renderer.drawQuads(&quad, 1, texture_.get(), blendFunc_);
 }
 
 }  // namespace engine

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 class SpriteBatchNode;
 class SpriteFrame;
-class Texture2D;
 
 /// A node that shows a rectangle of a texture: a whole image, a part of it, or a sprite frame.
 /// Its content size is the size in points of what it shows. It draws one quad with its displayed
@@ -42,13 +43,12 @@ public:
     bool init(const std::string& imageFile, const Rect& rect);
     bool init(Texture2D* texture, const Rect& rect);
     bool init(SpriteFrame* frame);
-    ~Sprite() override;
 
     // --- what it shows ------------------------------------------------------------------------
     /// Keeps the texture rectangle; a sprite that had no texture shows the whole new one. Ignored,
     /// with a log line, when the sprite is in a batch node of another texture.
     void setTexture(Texture2D* texture);
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     /// Shows `rect` (points of the texture, origin at its top-left corner); the content size becomes
     /// the rectangle's size.
     void setTextureRect(const Rect& rect);
@@ -94,7 +94,7 @@ public:
 private:
     void setTextureRectInPixels(const Rect& rectInPixels, bool rotated);
 
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     Rect rectInPixels_;
     bool rectRotated_ = false;
     bool flipX_ = false;

@@ -50,12 +50,10 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned
 
 bool SpriteBatchNode::init(Texture2D* texture, unsigned capacity) {
     if (!texture || !Node::init()) return false;
-    assignRetained(texture_, texture);
+    texture_ = texture;
     quads_.reserve(capacity);
     return true;
 }
-
-SpriteBatchNode::~SpriteBatchNode() { releaseAndClear(texture_); }
 
 bool SpriteBatchNode::canDraw(const Node* node) const {
     const auto* sprite = dynamic_cast<const Sprite*>(node);
@@ -96,7 +94,7 @@ void SpriteBatchNode::visit(Renderer& renderer) {
 void SpriteBatchNode::draw(Renderer& renderer) {
     quads_.clear();
     appendQuads(quads_);
-    if (!quads_.empty()) renderer.drawQuads(quads_.data(), quads_.size(), texture_, blendFunc_);
+    if (!quads_.empty()) renderer.drawQuads(quads_.data(), quads_.size(), texture_.get(), blendFunc_);
 }
 
 }  // namespace engine

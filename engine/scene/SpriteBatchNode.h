@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-class Texture2D;
 
 /// Draws many sprites of one texture with a single drawQuads call per frame. Its children (and
 /// their children) must be sprites of that texture; they are ordered by z-order like any node's
@@ -26,9 +26,8 @@ public:
     /// Null for a null texture.
     static SpriteBatchNode* createWithTexture(Texture2D* texture, unsigned capacity = kDefaultCapacity);
     bool init(Texture2D* texture, unsigned capacity);
-    ~SpriteBatchNode() override;
 
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     /// Default: premultiplied alpha. Used for all the sprites of the batch.
     void setBlendFunc(BlendFunc blend) { blendFunc_ = blend; }
     BlendFunc getBlendFunc() const { return blendFunc_; }
@@ -49,7 +48,7 @@ public:
     void appendQuads(std::vector<Quad>& quads) const;
 
 private:
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     BlendFunc blendFunc_ = BlendFunc::premultipliedAlpha();
     std::vector<Quad> quads_;  // kept between frames so that drawing does not allocate
 };

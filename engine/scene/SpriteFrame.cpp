@@ -18,14 +18,12 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 bool SpriteFrame::init(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Size& originalSizeInPixels) {
     assert(texture && "SpriteFrame: a frame needs a texture; check the texture loaded before making frames of it");
     if (!texture) return false;
-    assignRetained(texture_, texture);
+    texture_ = texture;
     rectInPixels_ = rectInPixels;
     rotated_ = rotated;
     originalSizeInPixels_ = originalSizeInPixels;
     return true;
 }
-
-SpriteFrame::~SpriteFrame() { releaseAndClear(texture_); }
 
 Rect SpriteFrame::getRect() const {
     const float factor = texture_->getContentScaleFactor();

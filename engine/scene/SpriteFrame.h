@@ -2,10 +2,10 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
 
 /// A named part of a texture that a sprite can show: the texture (retained), the rectangle it
 /// covers in texture pixels (origin at the top-left pixel, y growing downwards, as sheet tools write
@@ -21,9 +21,8 @@ public:
                                           const Size& originalSizeInPixels);
     /// `texture` must not be null.
     bool init(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Size& originalSizeInPixels);
-    ~SpriteFrame() override;
 
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getRectInPixels() const { return rectInPixels_; }
     /// The rectangle in points: the one in pixels divided by the texture's content scale factor.
     Rect getRect() const;
@@ -35,7 +34,7 @@ public:
     Size getContentSize() const { return getRect().size; }
 
 private:
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     Rect rectInPixels_;
     bool rotated_ = false;
     Size originalSizeInPixels_;

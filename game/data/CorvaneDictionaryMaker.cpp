@@ -10,8 +10,8 @@
 CorvaneDictionaryMaker::~CorvaneDictionaryMaker() { reset(); }
 
 void CorvaneDictionaryMaker::reset() {
-    engine::releaseAndClear(rootArray);
-    engine::releaseAndClear(rootDictionary);
+    rootArray.reset();
+    rootDictionary.reset();
     currentDictionary = nullptr;
     currentArray = nullptr;
     dictionaryStack.clear();
@@ -20,7 +20,6 @@ void CorvaneDictionaryMaker::reset() {
     currentKey.clear();
     currentValue.clear();
     state = SAX_NONE;
-    for (engine::Ref* container : opened) container->release();
     opened.clear();
 }
 
@@ -36,24 +35,24 @@ bool CorvaneDictionaryMaker::parseWith(ResultKind kind, const Source& parseCall)
 
 engine::Dictionary* CorvaneDictionaryMaker::dictionaryWithContentsOfFile(const std::string& path) {
     parseWith(kResultDictionary, [&path](CorvaneSAXParser& parser) { return parser.parse(path); });
-    engine::Dictionary* result = rootDictionary;
-    rootDictionary = nullptr;  // the caller takes over the root's reference
+    engine::Dictionary* result = rootDictionary.get();
+    if (result) result->retain();  // the caller's reference, which outlives the maker's
     reset();
     return result;
 }
 
 engine::Array* CorvaneDictionaryMaker::arrayWithContentsOfFile(const std::string& path) {
     parseWith(kResultArray, [&path](CorvaneSAXParser& parser) { return parser.parse(path); });
-    engine::Array* result = rootArray;
-    rootArray = nullptr;
+    engine::Array* result = rootArray.get();
+    if (result) result->retain();
     reset();
     return result;
 }
 
 engine::Dictionary* CorvaneDictionaryMaker::dictionaryWithContentsOfData(const char* bytes, size_t length) {
     parseWith(kResultDictionary, [bytes, length](CorvaneSAXParser& parser) { return parser.parse(bytes, length); });
-    engine::Dictionary* result = rootDictionary;
-    rootDictionary = nullptr;
+    engine::Dictionary* result = rootDictionary.get();
+    if (result) result->retain();
     reset();
     return result;
 }
@@ -61,9 +60,9 @@ engine::Dictionary* CorvaneDictionaryMaker::dictionaryWithContentsOfData(const c
 void CorvaneDictionaryMaker::startElement(void* /*context*/, const char* name, const char** /*attributes*/) {
     if (std::strcmp(name, "dict") == 0) {
         auto* dictionary = new engine::Dictionary();
-        opened.push_back(dictionary);
+        opened.push_back(engine::RefPtr<engine::Ref>::adopt(dictionary));
         currentDictionary = dictionary;
-        if (resultKind == kResultDictionary && !rootDictionary) engine::assignRetained(rootDictionary, dictionary);
+        if (resultKind == kResultDictionary && !rootDictionary) rootDictionary = dictionary;
         state = SAX_DICT;
         if (!stateStack.empty()) {
             if (stateStack.back() == SAX_ARRAY) {
@@ -85,9 +84,9 @@ void CorvaneDictionaryMaker::startElement(void* /*context*/, const char* name, c
     } else if (std::strcmp(name, "array") == 0) {
         state = SAX_ARRAY;
         auto* array = new engine::Array();
-        opened.push_back(array);
+        opened.push_back(engine::RefPtr<engine::Ref>::adopt(array));
         currentArray = array;
-        if (resultKind == kResultArray && !rootArray) engine::assignRetained(rootArray, array);
+        if (resultKind == kResultArray && !rootArray) rootArray = array;
         if (!stateStack.empty()) {
             if (stateStack.back() == SAX_DICT) {
                 if (currentDictionary) currentDictionary->setObject(array, currentKey);

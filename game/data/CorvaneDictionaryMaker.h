@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
 #include "game/data/CorvaneSAXDelegator.h"
-
-namespace engine {
-class Array;
-class Dictionary;
-class Ref;
-}  // namespace engine
 
 /// The element being read.
 enum CorvaneSAXState {
@@ -57,8 +54,9 @@ private:
     bool parseWith(ResultKind kind, const Source& parseCall);
 
     ResultKind resultKind = kResultDictionary;
-    engine::Array* rootArray = nullptr;
-    engine::Dictionary* rootDictionary = nullptr;
+    engine::RefPtr<engine::Array> rootArray;
+    engine::RefPtr<engine::Dictionary> rootDictionary;
+    // The containers being filled and the ones around them: all kept alive by `opened`.
     engine::Dictionary* currentDictionary = nullptr;
     std::vector<engine::Dictionary*> dictionaryStack;
     std::string currentKey;
@@ -68,5 +66,5 @@ private:
     std::vector<engine::Array*> arrayStack;
     std::vector<CorvaneSAXState> stateStack;
     // Every container opened during the read, kept alive until the maker goes.
-    std::vector<engine::Ref*> opened;
+    std::vector<engine::RefPtr<engine::Ref>> opened;
 };

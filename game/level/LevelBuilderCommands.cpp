@@ -178,9 +178,6 @@ void LevelBuilder::addSign(const std::string& signSpriteName, engine::Vec2 signS
     sign->setObject(engine::Float::create(postScale.x), "postScaleX");
     sign->setObject(engine::Float::create(postScale.y), "postScaleY");
     sign->setObject(engine::Float::create(rotation), "rotation");
-    if (!levelVertices->signs) {
-        levelVertices->signs = engine::Array::create();
-        levelVertices->signs->retain();
-    }
+    if (!levelVertices->signs) levelVertices->signs = engine::Array::create();
     levelVertices->signs->addObject(sign);
 }

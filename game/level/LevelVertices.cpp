@@ -22,7 +22,7 @@ bool isFinitePoint(engine::Point p) { return std::isfinite(p.x) && std::isfinite
 
 }  // namespace
 
-LevelVertices::~LevelVertices() { engine::releaseAndClear(signs); }
+LevelVertices::~LevelVertices() = default;
 
 LevelVertices* LevelVertices::create() { return engine::createAutoreleased<LevelVertices>(); }
 
@@ -31,9 +31,7 @@ bool LevelVertices::init() {
     raceTrackVertArraySize = 2;
     raceTrackVerts.assign(2, engine::Point());
     signs = engine::Array::create();
-    if (!signs) return false;
-    signs->retain();
-    return true;
+    return signs != nullptr;
 }
 
 void LevelVertices::setPhysicsSpace(cpSpace* space, ShapeRegistrar chipmunkAddShape) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/level/CorvanePoint.h"
 
@@ -59,8 +60,8 @@ public:
     /// (smallest x - 5000, smallest y - 5000) of the track.
     engine::Point minWorldCoords;
 
-    /// Sign descriptions (dictionaries), in script order; retained.
-    engine::Array* signs = nullptr;
+    /// Sign descriptions (dictionaries), in script order.
+    engine::RefPtr<engine::Array> signs;
     /// (0, 0, 0, 80) unless the script sets the alpha.
     engine::Color4B vehicleShadowColor{0, 0, 0, 80};
 

@@ -65,7 +65,6 @@ GamePlayScene::~GamePlayScene() {
         cpSpaceFree(space);
         space = nullptr;
     }
-    engine::releaseAndClear(parallaxBatchNode);
 }
 
 void GamePlayScene::initLevel() {

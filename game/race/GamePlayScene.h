@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -93,8 +94,9 @@ private:
     std::vector<cpShape*> registeredShapes;
     std::string levelScriptText;
 
-    // Parallax background: front, middle and back layers, each a sprite and its mirror image.
-    engine::SpriteBatchNode* parallaxBatchNode = nullptr;
+    // Parallax background: front, middle and back layers, each a sprite and its mirror image (the
+    // sprites belong to the batch node).
+    engine::RefPtr<engine::SpriteBatchNode> parallaxBatchNode;
     engine::Sprite* parallaxSprites[3] = {nullptr, nullptr, nullptr};
     engine::Sprite* parallaxMirrorSprites[3] = {nullptr, nullptr, nullptr};
     float parallaxLayerY[3] = {0, 0, 0};

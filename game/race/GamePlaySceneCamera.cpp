@@ -126,8 +126,8 @@ void GamePlayScene::createBackgroundParallax() {
     cache->addSpriteFramesWithFile(framesFile);
     engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(texture, 3);
     if (!batch) return;
-    engine::assignRetained(parallaxBatchNode, batch);
-    addChild(parallaxBatchNode, kParallaxZOrder);
+    parallaxBatchNode = batch;
+    addChild(batch, kParallaxZOrder);
 
     for (int layer = 0; layer < 3; ++layer) {
         engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(kLayerFrames[layer]);

@@ -90,11 +90,6 @@ bool HudLayer::init() {
 HudLayer::~HudLayer() {
     if (CorvaneGameManager* manager = CorvaneGameManager::existingManager()) manager->forgetHudLayer(this);
     setAccelerometerEnabled(false);
-    engine::releaseAndClear(gasButtonSprite);
-    engine::releaseAndClear(brakeButtonSprite);
-    engine::releaseAndClear(leanForwardButtonSprite);
-    engine::releaseAndClear(leanBackButtonSprite);
-    engine::releaseAndClear(tiltHintSprite);
 }
 
 engine::Sprite* HudLayer::spriteFromFrame(const char* frameName) {
@@ -206,10 +201,10 @@ void HudLayer::createControlSprites() {
     const float width = visibleSize.width;
     const float b = static_cast<float>(std::min(0.2 * height, 200.0));
 
-    engine::assignRetained(gasButtonSprite, spriteFromFrame("gasButton.png"));
-    engine::assignRetained(brakeButtonSprite, spriteFromFrame("brakeButton.png"));
-    engine::assignRetained(leanForwardButtonSprite, spriteFromFrame("tiltForwardButton.png"));
-    engine::assignRetained(leanBackButtonSprite, spriteFromFrame("tiltBackwardButton.png"));
+    gasButtonSprite = spriteFromFrame("gasButton.png");
+    brakeButtonSprite = spriteFromFrame("brakeButton.png");
+    leanForwardButtonSprite = spriteFromFrame("tiltForwardButton.png");
+    leanBackButtonSprite = spriteFromFrame("tiltBackwardButton.png");
 
     // All four buttons share the gas button's scale, so a sheet with uneven frames still lines up.
     float buttonScale = 1;
@@ -220,10 +215,10 @@ void HudLayer::createControlSprites() {
         engine::Sprite* sprite;
         engine::Vec2 centre;
     } buttons[] = {
-        {gasButtonSprite, {1.5f * b, 0.5f * b}},
-        {brakeButtonSprite, {0.5f * b, 1.5f * b}},
-        {leanForwardButtonSprite, {width - 0.5f * b, 1.5f * b}},
-        {leanBackButtonSprite, {width - 1.5f * b, 0.5f * b}},
+        {gasButtonSprite.get(), {1.5f * b, 0.5f * b}},
+        {brakeButtonSprite.get(), {0.5f * b, 1.5f * b}},
+        {leanForwardButtonSprite.get(), {width - 0.5f * b, 1.5f * b}},
+        {leanBackButtonSprite.get(), {width - 1.5f * b, 0.5f * b}},
     };
     for (const auto& button : buttons) {
         if (!button.sprite) continue;
@@ -233,13 +228,13 @@ void HudLayer::createControlSprites() {
         addChild(button.sprite, kControlsZOrder);
     }
 
-    engine::assignRetained(tiltHintSprite, spriteFromImage("tiltToBalance.png"));
+    tiltHintSprite = spriteFromImage("tiltToBalance.png");
     if (tiltHintSprite) {
         const float hintHeight = tiltHintSprite->getContentSize().height;
         if (hintHeight > 0) tiltHintSprite->setScale(0.3f * height / hintHeight * 0.5f);
         tiltHintSprite->setAnchorPoint({0.5f, 0.5f});
         tiltHintSprite->setPosition(width / 2, 0.75f * height);
-        addChild(tiltHintSprite, kControlsZOrder);
+        addChild(tiltHintSprite.get(), kControlsZOrder);
     }
 }
 

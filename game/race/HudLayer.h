@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -175,11 +176,11 @@ public:
     engine::Menu* getPauseMenu() const { return pauseMenu; }
     engine::Menu* getRaceMenu() const { return raceMenu; }
     /// The control sprites and the tilt hint; null when their artwork is missing.
-    engine::Sprite* getGasButtonSprite() const { return gasButtonSprite; }
-    engine::Sprite* getBrakeButtonSprite() const { return brakeButtonSprite; }
-    engine::Sprite* getLeanForwardButtonSprite() const { return leanForwardButtonSprite; }
-    engine::Sprite* getLeanBackButtonSprite() const { return leanBackButtonSprite; }
-    engine::Sprite* getTiltHintSprite() const { return tiltHintSprite; }
+    engine::Sprite* getGasButtonSprite() const { return gasButtonSprite.get(); }
+    engine::Sprite* getBrakeButtonSprite() const { return brakeButtonSprite.get(); }
+    engine::Sprite* getLeanForwardButtonSprite() const { return leanForwardButtonSprite.get(); }
+    engine::Sprite* getLeanBackButtonSprite() const { return leanBackButtonSprite.get(); }
+    engine::Sprite* getTiltHintSprite() const { return tiltHintSprite.get(); }
 
 private:
     // Layout (HudLayer.cpp).
@@ -216,11 +217,11 @@ private:
     bool isTiltHintShowing = false;
     float controlButtonSize = 0;
     engine::Rect gasRect, brakeRect, leanForwardRect, leanBackRect;
-    engine::Sprite* gasButtonSprite = nullptr;
-    engine::Sprite* brakeButtonSprite = nullptr;
-    engine::Sprite* leanForwardButtonSprite = nullptr;
-    engine::Sprite* leanBackButtonSprite = nullptr;
-    engine::Sprite* tiltHintSprite = nullptr;
+    engine::RefPtr<engine::Sprite> gasButtonSprite;
+    engine::RefPtr<engine::Sprite> brakeButtonSprite;
+    engine::RefPtr<engine::Sprite> leanForwardButtonSprite;
+    engine::RefPtr<engine::Sprite> leanBackButtonSprite;
+    engine::RefPtr<engine::Sprite> tiltHintSprite;
 
     // Race flow.
     bool isGamePaused = false;

@@ -19,14 +19,11 @@ constexpr const char* kPlayerVehicleName = "vehicle";
 
 LevelDynamicObjects* LevelDynamicObjects::create() { return engine::createAutoreleased<LevelDynamicObjects>(); }
 
-LevelDynamicObjects::~LevelDynamicObjects() {
-    engine::releaseAndClear(objectsByName);
-    engine::releaseAndClear(spriteFrameArrays);
-}
+LevelDynamicObjects::~LevelDynamicObjects() = default;
 
 void LevelDynamicObjects::setupForNormalRacing() {
-    engine::assignRetained(spriteFrameArrays, engine::Dictionary::create());
-    engine::assignRetained(objectsByName, engine::Dictionary::create());
+    spriteFrameArrays = engine::Dictionary::create();
+    objectsByName = engine::Dictionary::create();
     addDynamicObjectsToTrack();
 }
 

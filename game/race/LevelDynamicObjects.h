@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
 
@@ -35,9 +36,9 @@ public:
     engine::Dictionary* getSharedFrameArrays() const override;
 
     /// Characters by name (retained); null before setupForNormalRacing.
-    engine::Dictionary* getObjectsByName() const { return objectsByName; }
+    engine::Dictionary* getObjectsByName() const { return objectsByName.get(); }
     /// Frame arrays shared by the characters ("dynamicDriver"); null before setupForNormalRacing.
-    engine::Dictionary* getSpriteFrameArrays() const { return spriteFrameArrays; }
+    engine::Dictionary* getSpriteFrameArrays() const { return spriteFrameArrays.get(); }
 
     CharacterVehicle* getPlayerVehicle() const { return playerVehicle; }
     /// The race scene clears it when it starts to exit.
@@ -46,7 +47,9 @@ public:
 private:
     engine::Vec2 cameraFocalPoint;
     engine::Vec2 cameraFocalVelocity;
-    engine::Dictionary* objectsByName = nullptr;
-    engine::Dictionary* spriteFrameArrays = nullptr;
+    // Released in reverse order: the characters before the frame arrays they show.
+    engine::RefPtr<engine::Dictionary> spriteFrameArrays;
+    engine::RefPtr<engine::Dictionary> objectsByName;
+    /// Kept alive by objectsByName and the node tree.
     CharacterVehicle* playerVehicle = nullptr;
 };

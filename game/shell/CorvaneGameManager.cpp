@@ -2,7 +2,11 @@
 
 #include "engine/base/Dictionary.h"
 #include "game/audio/CorvaneGameAudio.h"
+#include "game/level/LevelVertices.h"
+#include "game/race/LevelContainer.h"
+#include "game/race/LevelDynamicObjects.h"
 #include "game/services/CorvaneAdManager.h"
+#include "game/track/LevelStaticObjects.h"
 
 namespace {
 
@@ -45,15 +49,13 @@ bool CorvaneGameManager::init() {
     levelStaticObjects = nullptr;
     levelDynamicObjects = nullptr;
     levelVertices = nullptr;
-    engine::assignRetained(gameAudio, CorvaneGameAudio::create());
+    gameAudio = CorvaneGameAudio::create();
     loadGameConfiguration();
     return true;
 }
 
 CorvaneGameManager::~CorvaneGameManager() {
     destroyLevelContainer();
-    engine::releaseAndClear(scoreBoardConfiguration);
-    engine::releaseAndClear(gameAudio);
     globalPreferences.clear();
     if (gSharedManager == this) gSharedManager = nullptr;
 }

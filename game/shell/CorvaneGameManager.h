@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/data/NumberString.h"
 
@@ -87,13 +88,13 @@ public:
     void forgetGamePlayScene(const GamePlayScene* scene);
     void forgetHudLayer(const HudLayer* hud);
     HudLayer* getHudLayer() const { return hudLayer; }
-    LevelContainer* getLevelContainerPtr() const { return levelContainer; }
-    LevelStaticObjects* getLevelStaticObjectPtr() const { return levelStaticObjects; }
-    LevelDynamicObjects* getLevelDynamicObjectPtr() const { return levelDynamicObjects; }
-    LevelVertices* getLevelVerticesPtr() const { return levelVertices; }
+    LevelContainer* getLevelContainerPtr() const { return levelContainer.get(); }
+    LevelStaticObjects* getLevelStaticObjectPtr() const { return levelStaticObjects.get(); }
+    LevelDynamicObjects* getLevelDynamicObjectPtr() const { return levelDynamicObjects.get(); }
+    LevelVertices* getLevelVerticesPtr() const { return levelVertices.get(); }
 
     /// "scoreBoard.plist", loaded at start-up; an empty dictionary when it is missing.
-    engine::Dictionary* getScoreBoardConfiguration() const { return scoreBoardConfiguration; }
+    engine::Dictionary* getScoreBoardConfiguration() const { return scoreBoardConfiguration.get(); }
     /// Sets up the audio facade's gains, then loads the scoreboard settings.
     void loadGameConfiguration();
 
@@ -132,15 +133,17 @@ private:
     /// Renames the player's unreadable file out of the way; false when it could not be moved.
     bool setAsideUnreadablePreferencesFile(const std::string& path);
 
-    engine::Dictionary* scoreBoardConfiguration = nullptr;
+    engine::RefPtr<engine::Dictionary> scoreBoardConfiguration;
     PreferenceTable globalPreferences;
+    // Owned by the running scene; each forgets itself here as it goes.
     HudLayer* hudLayer = nullptr;
     GamePlayScene* gamePlayScene = nullptr;
-    LevelContainer* levelContainer = nullptr;
-    LevelStaticObjects* levelStaticObjects = nullptr;
-    LevelDynamicObjects* levelDynamicObjects = nullptr;
-    LevelVertices* levelVertices = nullptr;
-    CorvaneGameAudio* gameAudio = nullptr;
+    // destroyLevelContainer lets go of the container and its parts, in its own order.
+    engine::RefPtr<LevelContainer> levelContainer;
+    engine::RefPtr<LevelStaticObjects> levelStaticObjects;
+    engine::RefPtr<LevelDynamicObjects> levelDynamicObjects;
+    engine::RefPtr<LevelVertices> levelVertices;
+    engine::RefPtr<CorvaneGameAudio> gameAudio;
     // Set when an unreadable preferences file could not be moved aside: it is then never overwritten.
     bool preferencesFileProtected = false;
 

@@ -29,26 +29,27 @@ void CorvaneGameManager::loadGameConfiguration() {
         engine::log("CorvaneGameManager: no \"%s\"; the finish line gets no scoreboard", kScoreBoardSettingsFile);
         settings = engine::Dictionary::create();
     }
-    engine::assignRetained(scoreBoardConfiguration, settings);
+    scoreBoardConfiguration = settings;
 }
 
 void CorvaneGameManager::createLevelContainer() {
     destroyLevelContainer();
     LevelContainer* container = LevelContainer::create();
     if (!container) return;
-    engine::assignRetained(levelContainer, container);
+    levelContainer = container;
     levelContainer->initWorldUsingOpenGLCustomDrawing();
-    engine::assignRetained(levelStaticObjects, levelContainer->getLevelStaticObjectsPtr());
-    engine::assignRetained(levelDynamicObjects, levelContainer->getLevelDynamicObjectsPtr());
-    engine::assignRetained(levelVertices, levelContainer->getLevelVerticesPtr());
+    levelStaticObjects = levelContainer->getLevelStaticObjectsPtr();
+    levelDynamicObjects = levelContainer->getLevelDynamicObjectsPtr();
+    levelVertices = levelContainer->getLevelVerticesPtr();
 }
 
 void CorvaneGameManager::destroyLevelContainer() {
     if (!levelContainer) return;
-    engine::releaseAndClear(levelStaticObjects);
-    engine::releaseAndClear(levelDynamicObjects);
-    engine::releaseAndClear(levelVertices);
-    engine::releaseAndClear(levelContainer);
+    // The parts before the container that holds them.
+    levelStaticObjects.reset();
+    levelDynamicObjects.reset();
+    levelVertices.reset();
+    levelContainer.reset();
 }
 
 void CorvaneGameManager::createHud() {
@@ -86,7 +87,7 @@ void CorvaneGameManager::returnToForeground() {
 CorvaneGameAudio* CorvaneGameManager::getGameAudioPtr() {
     // Leaving a race releases the sound buffers; the next use sets the facade up again.
     if (gameAudio && !gameAudio->isInitiailzed()) gameAudio->initializeSoundEngineSettings();
-    return gameAudio;
+    return gameAudio.get();
 }
 
 void CorvaneGameManager::setMuteAudio(bool mute) {

@@ -58,17 +58,12 @@ bool LevelStaticObjects::init() {
     return true;
 }
 
-LevelStaticObjects::~LevelStaticObjects() {
-    engine::releaseAndClear(startLights);
-    for (engine::LabelTTF*& label : scoreBoardLabels) engine::releaseAndClear(label);
-    for (engine::String*& name : placeNames) engine::releaseAndClear(name);
-    engine::releaseAndClear(scoreBoardConfiguration);
-}
+LevelStaticObjects::~LevelStaticObjects() = default;
 
 void LevelStaticObjects::setEnvironment(const Environment& value) { environment = value; }
 
 void LevelStaticObjects::setScoreBoardConfiguration(engine::Dictionary* configuration) {
-    engine::assignRetained(scoreBoardConfiguration, configuration);
+    scoreBoardConfiguration = configuration;
 }
 
 engine::Color3B LevelStaticObjects::vehicleTint() const {

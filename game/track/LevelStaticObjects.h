@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/level/CorvanePoint.h"
 #include "game/track/RaceTrackColors.h"
@@ -123,7 +124,7 @@ public:
     bool hasScoreBoard() const { return scoreBoardBuilt; }
     const ScoreBoardSettings& getScoreBoardSettings() const { return scoreBoardSettings; }
     /// One label per settings line (null where a label could not be made).
-    const std::vector<engine::LabelTTF*>& getScoreBoardLabels() const { return scoreBoardLabels; }
+    std::vector<engine::LabelTTF*> getScoreBoardLabels() const;
     unsigned getScoreBoardLineCount() const { return scoreBoardLineCount; }
     engine::LayerGradient* getScoreBoard() const { return scoreBoard; }
     engine::LayerGradient* getScoreBoardFrame() const { return scoreBoardFrame; }
@@ -156,26 +157,27 @@ private:
     const engine::Point* coverVertsRef = nullptr;
     int coverVertCountRef = 0;
     float lastSlope = 0;
+    // The nodes built into the level belong to the container or the batch node they were added to.
     CorvaneDrawNode* bands[kBandCount] = {};
     std::vector<engine::Sprite*> signSprites;
 
-    engine::Dictionary* startLights = nullptr;
+    engine::RefPtr<engine::Dictionary> startLights;
     engine::Sprite* pole1 = nullptr;
     engine::Sprite* pole2 = nullptr;
     std::vector<engine::Sprite*> banners;
 
-    engine::Dictionary* scoreBoardConfiguration = nullptr;
+    engine::RefPtr<engine::Dictionary> scoreBoardConfiguration;
     ScoreBoardSettings scoreBoardSettings;
     bool scoreBoardBuilt = false;
-    std::vector<engine::LabelTTF*> scoreBoardLabels;
+    std::vector<engine::RefPtr<engine::LabelTTF>> scoreBoardLabels;
     unsigned scoreBoardLineCount = 0;
     engine::LayerGradient* scoreBoard = nullptr;
     engine::LayerGradient* scoreBoardFrame = nullptr;
     engine::Sprite* scoreBoardPost = nullptr;
     CorvanePoint scoreBoardCameraTarget;
 
-    /// Retained names of the three places (null while empty) and their times.
-    engine::String* placeNames[ScoreBoardSettings::kPlaces] = {};
+    /// Names of the three places (null while empty) and their times.
+    engine::RefPtr<engine::String> placeNames[ScoreBoardSettings::kPlaces];
     float placeTimes[ScoreBoardSettings::kPlaces] = {kNoResultTime, kNoResultTime, kNoResultTime};
     unsigned resultCount = 0;
 };

@@ -58,7 +58,7 @@ std::string LevelStaticObjects::formatScoreTime(float time) {
 void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint& point) {
     engine::Node* level = levelLayer();
     if (!level || scoreBoardBuilt) return;
-    scoreBoardSettings = ScoreBoardSettings::fromDictionary(scoreBoardConfiguration);
+    scoreBoardSettings = ScoreBoardSettings::fromDictionary(scoreBoardConfiguration.get());
     const ScoreBoardSettings& settings = scoreBoardSettings;
     if (!settings.enabled) return;
     scoreBoardBuilt = true;
@@ -108,7 +108,6 @@ void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint&
     for (const ScoreBoardSettings::Line& line : settings.lines) {
         engine::LabelTTF* label = engine::LabelTTF::create(line.text, kLineFont, kLineFontPoints);
         if (label) {
-            label->retain();
             label->setScaleX(boardScaleX * line.fontSize / kFontSizeUnit);
             label->setScaleY(boardScaleY * line.fontSize / kFontSizeUnit);
             label->setAnchorPoint({line.anchorX, line.anchorY});
@@ -117,14 +116,21 @@ void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint&
             label->setVertexZ(point.z + kLineDepthAbove);
             level->addChild(label, static_cast<int>(point.z) + kLineZOrderAbove);
         }
-        scoreBoardLabels.push_back(label);
+        scoreBoardLabels.emplace_back(label);
     }
     setLineText(0, scoreBoardTitle(SelectLevelScene::getTerrainName(), SelectLevelScene::getLevelNumber()));
 }
 
 void LevelStaticObjects::setLineText(int line, const std::string& text) {
     if (line < 0 || static_cast<size_t>(line) >= scoreBoardLabels.size()) return;
-    if (engine::LabelTTF* label = scoreBoardLabels[static_cast<size_t>(line)]) label->setString(text);
+    if (engine::LabelTTF* label = scoreBoardLabels[static_cast<size_t>(line)].get()) label->setString(text);
+}
+
+std::vector<engine::LabelTTF*> LevelStaticObjects::getScoreBoardLabels() const {
+    std::vector<engine::LabelTTF*> labels;
+    labels.reserve(scoreBoardLabels.size());
+    for (const engine::RefPtr<engine::LabelTTF>& label : scoreBoardLabels) labels.push_back(label.get());
+    return labels;
 }
 
 void LevelStaticObjects::updateScoreBoard(float time, const std::string& name) {
@@ -132,7 +138,7 @@ void LevelStaticObjects::updateScoreBoard(float time, const std::string& name) {
     // Places follow the finishing order; everyone after the second shares the third line.
     const unsigned place = resultCount < 2 ? resultCount : 2;
     ++resultCount;
-    engine::assignRetained(placeNames[place], engine::String::create(name));
+    placeNames[place] = engine::String::create(name);
     switch (place) {
         case 0: setFirstPlaceScore(time, name); break;
         case 1: setSecondPlaceScore(time, name); break;

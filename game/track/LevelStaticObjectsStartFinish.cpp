@@ -91,10 +91,7 @@ engine::Sprite* LevelStaticObjects::makePole(const engine::Point& at, float dept
 void LevelStaticObjects::addStartAndFinishLine() {
     LevelVertices* store = vertices();
     if (!store) return;
-    if (!startLights) {
-        startLights = engine::Dictionary::create();
-        startLights->retain();
-    }
+    if (!startLights) startLights = engine::Dictionary::create();
     const engine::Point start = store->vehicleStartPoint;
     const engine::Point finish = store->vehicleFinishPoint;
     const engine::Point poleAt(start.x + kPoleAheadOfStart, start.y + kPoleAboveStart);

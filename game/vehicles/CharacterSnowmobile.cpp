@@ -86,7 +86,6 @@ CharacterSnowmobile::~CharacterSnowmobile() {
     freeConstraint(middleMotor);
     freeBodyAndShapes(guideWheelBody);
     freeBodyAndShapes(middleWheelBody);
-    engine::releaseAndClear(driverFrames);
     removeAllChildren();
 }
 
@@ -317,7 +316,7 @@ void CharacterSnowmobile::createDynamicDriver() {
                     "driver is not animated");
         frames->removeAllObjects();
     }
-    engine::assignRetained(driverFrames, frames);
+    driverFrames = frames;
     driverFrameCount = kDriverFrameCount;
     // The computer racers show the same frames, so they are shared through the holder.
     if (DynamicObjectsHolder* holder = getDynamicObjectsHolder()) {
@@ -342,7 +341,7 @@ engine::Array* CharacterSnowmobile::getDriverFrames() const {
             if (engine::Array* frames = arrays->arrayForKey(kDriverFramesKey)) return frames;
         }
     }
-    return driverFrames;
+    return driverFrames.get();
 }
 
 void CharacterSnowmobile::removeTopShapeAfterStep(cpSpace*, void*, void* data) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "game/vehicles/CharacterVehicle.h"
 #include "game/vehicles/geometry/SnowmobileGeometry.h"
 
@@ -97,6 +98,7 @@ private:
     cpConstraint* middleSpring = nullptr;
     cpConstraint* middleMotor = nullptr;
 
+    // The sprites belong to the node they were added to, as the vehicle's own do.
     engine::Sprite* guideWheelSprite = nullptr;
     engine::Sprite* middleWheelSprite = nullptr;
     engine::Sprite* frontSkiSprite = nullptr;
@@ -107,8 +109,8 @@ private:
     /// Content width of the first marker sprite (the 4 x 4 blank frame).
     float markerWidth = 0;
 
-    /// Kept by the vehicle as well, for a vehicle without a dynamic-objects holder; retained.
-    engine::Array* driverFrames = nullptr;
+    /// Kept by the vehicle as well, for a vehicle without a dynamic-objects holder.
+    engine::RefPtr<engine::Array> driverFrames;
     int driverFrameCount = kDriverFrameCount;
     int driverFrame = 0;
     int driverTargetFrame = 0;

@@ -5,7 +5,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteBatchNode.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/track/CharacterShadow.h"
@@ -51,22 +50,22 @@ void freeShapeOfBody(cpBody*, cpShape* shape, void*) { cpShapeFree(shape); }
 
 }  // namespace
 
+// Here, where the classes of the shadow, the spray and the sounds are complete.
+CharacterVehicle::CharacterVehicle() = default;
+
 CharacterVehicle::~CharacterVehicle() {
     // The space is freed before its vehicles (the race scene owns it), so nothing here touches it.
     freeConstraint(frontGroove);
     freeConstraint(rearGroove);
     freeConstraint(frontSpring);
     freeConstraint(rearSpring);
-    // The shadow is drawn by the level container; this lets go of the vehicle's hold on it.
-    engine::releaseAndClear(shadow);
     freeConstraint(frontMotor);
     freeConstraint(rearMotor);
     freeBodyAndShapes(frontWheelBody);
     freeBodyAndShapes(rearWheelBody);
     freeBodyAndShapes(chassisBody);
-    // The spray stays with its parent, which lets it go with the rest of the scene.
-    engine::releaseAndClear(wheelEmitter);
-    engine::releaseAndClear(audio);
+    // The members then give back the vehicle's hold on its shadow, spray and sounds; the shadow and the
+    // spray stay with the nodes that draw them until the rest of the scene goes.
     // The recorder buffer is freed here once the ghost recorder exists.
 }
 
@@ -87,7 +86,7 @@ bool CharacterVehicle::init() {
     rotationMultiplier = 0;
     referenceAngle = 0;
     groundDirection = cpvzero;
-    engine::assignRetained(audio, CharacterAudio::create());
+    audio = CharacterAudio::create();
     schedule(&CharacterVehicle::updateVehicleSoundsWithDeltaTime, 0.1f);
     return true;
 }
@@ -255,8 +254,8 @@ void CharacterVehicle::initCharacterShadow() {
     if (shadow || !level) return;
     CharacterShadow* band = CharacterShadow::createWithLevelVertices(environment.levelVertices);
     if (!band) return;
-    engine::assignRetained(shadow, band);
-    level->addChild(shadow, static_cast<int>(spriteZ - kShadowBelowSprites));
+    shadow = band;
+    level->addChild(shadow.get(), static_cast<int>(spriteZ - kShadowBelowSprites));
     shadow->updateShadowPosition({focusPosition.x, focusPosition.y, std::trunc(spriteZ)});
 }
 
@@ -297,14 +296,14 @@ void CharacterVehicle::setupWheelParticleEmitters() {
         engine::log("CharacterVehicle: the snow spray could not be made; the vehicle runs without it");
         return;
     }
-    engine::assignRetained(wheelEmitter, emitter);
+    wheelEmitter = emitter;
     wheelEmitter->setEmissionRate(0);
     wheelEmitter->setVertexZ(spriteZ + kWheelSprayDepthAboveSprites);
     wheelEmitter->resetSystem();
     if (rearWheelSprite) wheelEmitter->setPosition(rearWheelSprite->getPosition());
 
     engine::Node* parent = environment.levelLayer ? environment.levelLayer : this;
-    parent->addChild(wheelEmitter, kWheelSprayZOrder);
+    parent->addChild(wheelEmitter.get(), kWheelSprayZOrder);
 
     engine::Color4F color;
     if (wheelSprayColorForArea(SelectLevelScene::getTerrainNumber(), environment.raceTrackTopColor, color)) {

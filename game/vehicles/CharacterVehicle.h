@@ -7,6 +7,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "game/vehicles/Character.h"
 
 namespace engine {
@@ -85,7 +86,7 @@ public:
         std::function<void()> onCrash;
     };
 
-    CharacterVehicle() = default;
+    CharacterVehicle();
     ~CharacterVehicle() override;
     /// Node initialisation, the initial state, and the 0.1 s engine-sound update.
     bool init() override;
@@ -155,7 +156,7 @@ public:
     void stopComputerWheelParticleEmitters();
     void setupVehicleExplosionEmitters() {}
     /// Null until the physics is built.
-    WheelParticleEmitter* getWheelEmitter() const { return wheelEmitter; }
+    WheelParticleEmitter* getWheelEmitter() const { return wheelEmitter.get(); }
 
     /// World units per second by which the rear track's rim (radius 150) outruns or lags the vehicle.
     static double wheelspinOf(double chassisSpeed, double rearAngularVelocity);
@@ -211,7 +212,7 @@ public:
     float getSpriteZ() const { return spriteZ; }
     /// Null without a level layer in the environment (there is no level to lie on) and before the
     /// vehicle is placed.
-    CharacterShadow* getShadow() const { return shadow; }
+    CharacterShadow* getShadow() const { return shadow.get(); }
 
     cpSpace* getSpace() const { return space; }
     cpBody* getChassisBody() const { return chassisBody; }
@@ -249,8 +250,8 @@ protected:
     float redRacerZ = 0;
     float frontRestLength = 0;
     float rearRestLength = 0;
-    /// Retained; drawn by the level container.
-    CharacterShadow* shadow = nullptr;
+    /// Drawn by the level container.
+    engine::RefPtr<CharacterShadow> shadow;
 
     cpSpace* space = nullptr;
     cpBody* chassisBody = nullptr;
@@ -266,13 +267,14 @@ protected:
     cpConstraint* frontMotor = nullptr;
     cpConstraint* rearMotor = nullptr;
 
+    // The sprites belong to the node they were added to (the batch node or the vehicle).
     engine::Sprite* bodySprite = nullptr;
     engine::Sprite* frontWheelSprite = nullptr;
     engine::Sprite* rearWheelSprite = nullptr;
-    /// Retained; drawn by the level container (or the vehicle node in an explicit environment).
-    WheelParticleEmitter* wheelEmitter = nullptr;
-    /// Retained: the engine and crash sounds.
-    CharacterAudio* audio = nullptr;
+    /// Drawn by the environment's level layer, or by the vehicle node when there is none.
+    engine::RefPtr<WheelParticleEmitter> wheelEmitter;
+    /// The engine and crash sounds.
+    engine::RefPtr<CharacterAudio> audio;
 
 private:
     Environment environment;

@@ -124,7 +124,7 @@ int runTrackCommand(const std::vector<std::string>& arguments) {
     json += ", \"startMarkPoint\": " + point(vertices->startMarkPoint);
     json += ", \"scoreBoardPoint\": [" + number(board.x) + "," + number(board.y) + "," + number(board.z) + "]";
     json += ", \"vehicleShadowColor\": " + color(vertices->vehicleShadowColor);
-    json += ", \"signs\": " + signs(vertices->signs);
+    json += ", \"signs\": " + signs(vertices->signs.get());
     json += ", \"settings\": " + settings(look);
     json += "}";
     std::printf("%s\n", json.c_str());

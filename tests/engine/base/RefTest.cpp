@@ -99,16 +99,18 @@ TEST_F(RefTest, ScopedPoolCatchesAndFreesItsObjects) {
     EXPECT_EQ(AutoreleasePool::current().size(), outerBefore);
 }
 
-TEST_F(RefTest, AssignRetainedSwapsOwnershipSafely) {
+TEST_F(RefTest, ReleaseAndClearGivesBackTheReferenceAndEmptiesTheSlot) {
     int destroyed = 0;
-    Tracked* slot = nullptr;
-    auto* a = new Tracked(&destroyed);
-    assignRetained(slot, a);
-    a->release();
-    EXPECT_EQ(destroyed, 0);
-    assignRetained(slot, slot);  // self-assignment must not free it
-    EXPECT_EQ(destroyed, 0);
+    auto* object = new Tracked(&destroyed);
+    object->retain();
+    Tracked* slot = object;
     releaseAndClear(slot);
-    EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(object->getReferenceCount(), 1u);
+    EXPECT_EQ(destroyed, 0);
+    slot = object;
+    releaseAndClear(slot);
+    EXPECT_EQ(destroyed, 1) << "the last reference went";
+    releaseAndClear(slot);  // an empty slot stays empty
+    EXPECT_EQ(destroyed, 1);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Renderer.h"
@@ -22,11 +23,9 @@ public:
         node->setContentSize(size);
         node->bottom_ = bottom;
         node->top_ = top;
-        engine::assignRetained(node->texture_, texture);
+        node->texture_ = texture;
         return node;
     }
-
-    ~QuadNode() override { engine::releaseAndClear(texture_); }
 
     void draw(engine::Renderer& renderer) override {
         const engine::Size s = getContentSize();
@@ -35,7 +34,7 @@ public:
         q.br = {s.width, 0, 0, bottom_, 1, 1};
         q.tl = {0, s.height, 0, top_, 0, 0};
         q.tr = {s.width, s.height, 0, top_, 1, 0};
-        renderer.drawQuads(&q, 1, texture_, blend_);
+        renderer.drawQuads(&q, 1, texture_.get(), blend_);
     }
 
     void setBlendFunc(engine::BlendFunc blend) { blend_ = blend; }
@@ -43,7 +42,7 @@ public:
 private:
     engine::Color4B bottom_;
     engine::Color4B top_;
-    engine::Texture2D* texture_ = nullptr;
+    engine::RefPtr<engine::Texture2D> texture_;
     engine::BlendFunc blend_ = engine::BlendFunc::premultipliedAlpha();
 };
 
