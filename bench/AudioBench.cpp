@@ -2,19 +2,20 @@
 // note's 0.1 s update (two host calls) and a one-shot effect (its name resolved in the resource
 // folders, then one host call).
 #include <benchmark/benchmark.h>
+
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "engine/base/FileUtils.h"
-#include "game/audio/CorvaneGameAudio.h"
-#include "game/shell/CorvaneGameManager.h"
-#include "game/vehicles/CharacterAudio.h"
 #include "TestFileSystem.h"
 #include "bridge/HostBridge.h"
+#include "engine/base/FileUtils.h"
+#include "game/audio/CorvaneGameAudio.h"
 #include "game/contract/HostContract.h"
+#include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterAudio.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ public:
         engine::FileUtils::getInstance()->setSearchPaths({folder + "/a", folder + "/b", folder});
         bridge::NativeHostBackend& native = bridge::HostBridge::getInstance().getNativeBackend();
         const auto nothing = [](const bridge::HostArgs&) { return bridge::HostValue(); };
-        for (const bridge::HostMethod& method : {corvaneSound::kSetEffectPitch, corvaneSound::kSetEffectVolume,
-                                                 corvaneSound::kSetEffectPriority, corvaneSound::kSetEffectsVolume,
-                                                 contract::corvaneMusic::kSetBackgroundMusicVolume}) {
+        for (const bridge::HostMethod& method :
+             {corvaneSound::kSetEffectPitch, corvaneSound::kSetEffectVolume, corvaneSound::kSetEffectPriority,
+              corvaneSound::kSetEffectsVolume, contract::corvaneMusic::kSetBackgroundMusicVolume}) {
             native.registerMethod(method, nothing);
         }
         native.registerMethod(corvaneSound::kPlayEffect,
@@ -39,9 +40,7 @@ public:
         // The effect exists in the last resource folder, as a resolved name usually is.
         std::ofstream(folder + "/C5.wav").put('x');
     }
-    ~SilentHost() {
-        bridge::HostBridge::getInstance().getNativeBackend().unregisterAll();
-    }
+    ~SilentHost() { bridge::HostBridge::getInstance().getNativeBackend().unregisterAll(); }
     TempDirectory directory;
 };
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bridge/HostBridge.h"
-#include "game/contract/HostContract.h"
 #include "bridge/JniHostBackend.h"
+#include "game/contract/HostContract.h"
 
 namespace {
 

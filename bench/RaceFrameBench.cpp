@@ -88,14 +88,11 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
         for (auto _ : state) {
             platform.step();
             glFinish();
-            if (hud && hud->getIsRaceFinished())
-                ++framesAfterFinish;
+            if (hud && hud->getIsRaceFinished()) ++framesAfterFinish;
             const unsigned frameDrawCalls = renderer->getLastFrameDrawCalls();
             drawCalls += frameDrawCalls;
-            if (frameDrawCalls > maxDrawCalls)
-                maxDrawCalls = frameDrawCalls;
-            if (frameDrawCalls > kDrawCallBudget)
-                ++framesOverBudget;
+            if (frameDrawCalls > maxDrawCalls) maxDrawCalls = frameDrawCalls;
+            if (frameDrawCalls > kDrawCallBudget) ++framesOverBudget;
         }
         const double frames = static_cast<double>(state.iterations());
         state.counters["drawCallsPerFrame"] = frames > 0 ? static_cast<double>(drawCalls) / frames : 0;

@@ -2,9 +2,8 @@
 // triangle strips of 1000 vertices seen through a perspective camera, at 1280 x 720.
 //   build/bench/render_bench --benchmark_min_time=2
 // Each frame ends with glFinish, so the time is what the frame costs, not how fast GL queues it.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
@@ -105,8 +104,8 @@ void BM_OffscreenFrame(benchmark::State& state) {
         drawCalls = renderer.getLastFrameDrawCalls();
     }
     state.counters["drawCallsPerFrame"] = drawCalls;
-    state.counters["framesPerSecond"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+    state.counters["framesPerSecond"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     director->reset();
     renderer.releaseGL();
 }

@@ -41,8 +41,8 @@ void scheduleEverything(Node* node, int& index) {
         drifter->scheduleUpdate();
         if (index % 10 == 0) {
             drifter->schedule(&Drifter::tick, 0.4f);
-            drifter->runAction(RepeatForever::create(
-                Sequence::create({ScaleTo::create(0.5f, 1.5f), ScaleTo::create(0.5f, 1.0f)})));
+            drifter->runAction(
+                RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.5f), ScaleTo::create(0.5f, 1.0f)})));
         }
         ++index;
         scheduleEverything(child, index);

@@ -3,7 +3,6 @@
 // with the race's space settings and a track of 200-unit ground segments.
 
 #include <benchmark/benchmark.h>
-
 #include <chipmunk/chipmunk.h>
 
 #include <cmath>
@@ -28,10 +27,12 @@ constexpr double kGroundEnd = 400000;
 // run measures driving and not falling.
 constexpr double kWrapDistance = 300000;
 
+// clang-format off
 const char* const kFrameNames[] = {"fullVehicleBodyLong.png", "snowmobileTrack1.png", "snowmobileTrack2.png",
                                    "frontSki.png", "frontSuspension.png", "smallWheel.png", "blank4x4.png",
                                    "rider_1.png", "rider_2.png", "rider_3.png", "rider_4.png", "rider_5.png",
                                    "rider_6.png", "rider_7.png", "rider_8.png", "rider_9.png"};
+// clang-format on
 
 struct World {
     cpSpace* space = nullptr;

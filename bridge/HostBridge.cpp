@@ -72,8 +72,8 @@ float HostBridge::callFloat(const std::string& classPath, const std::string& nam
     return result ? result->asFloat() : 0.0f;
 }
 
-std::string HostBridge::callString(const std::string& classPath, const std::string& name,
-                                   const std::string& signature, const HostArgs& args) {
+std::string HostBridge::callString(const std::string& classPath, const std::string& name, const std::string& signature,
+                                   const HostArgs& args) {
     const auto result = callStatic(classPath, name, signature, args);
     return result ? result->asString() : std::string();
 }
@@ -121,8 +121,7 @@ void HostBridge::resetMissingMethodLog() {
     reportedMissing_.clear();
 }
 
-void HostBridge::logMissingOnce(const std::string& classPath, const std::string& name,
-                                const std::string& signature) {
+void HostBridge::logMissingOnce(const std::string& classPath, const std::string& name, const std::string& signature) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (reportedMissing_.size() >= kMaxReportedMissing) return;

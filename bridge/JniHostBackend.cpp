@@ -1,8 +1,8 @@
 #include "bridge/JniHostBackend.h"
 
-#include "engine/base/Log.h"
 #include "bridge/HostBridge.h"
 #include "bridge/Utf16Text.h"
+#include "engine/base/Log.h"
 
 namespace bridge {
 namespace {

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CorvaneGameManager::PreferenceTable table = CorvaneGameManager::preferencesFromBlock(block);
     for (const auto& [key, value] : table) {
         if (key.empty() || value.empty()) std::abort();
-        if (key.find_first_of(",\n") != std::string::npos || value.find_first_of(",\n") != std::string::npos) std::abort();
+        if (key.find_first_of(",\n") != std::string::npos || value.find_first_of(",\n") != std::string::npos)
+            std::abort();
     }
     const std::string written = CorvaneCrypto::encryptToString(CorvaneGameManager::preferencesText(table));
     if (CorvaneGameManager::preferencesFromBlock(written) != table) std::abort();

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/JniHostBackend.h"
 #include "engine/base/ApplicationName.h"
+#include "game/contract/HostContract.h"
 #include "game/services/CorvaneAdManager.h"
 #include "game/shell/CorvaneApplication.h"
-#include "game/contract/HostContract.h"
-#include "bridge/JniHostBackend.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     // FindClass here uses the application's class loader; later, on a thread the game attached
     // itself, it would only see the system classes.
     bridge::JniHostBackend::getInstance().attach(
-        vm, {contract::kGameActivityClass, contract::kGoogleAdsClass, contract::kFlurrySupportClass, contract::kCorvaneSoundClass,
-             contract::kCorvaneMusicClass});
+        vm, {contract::kGameActivityClass, contract::kGoogleAdsClass, contract::kFlurrySupportClass,
+             contract::kCorvaneSoundClass, contract::kCorvaneMusicClass});
     return JNI_VERSION_1_6;
 }
 

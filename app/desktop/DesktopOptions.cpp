@@ -45,7 +45,8 @@ bool parseWindow(const std::string& text, engine::Size& size) {
 const char* desktopUsage() {
     return "usage: wintrovale [--track T_L] [--scale 1|2] [--window WxH] [--fullscreen] [--data-dir DIR]\n"
            "                  [--resources DIR] [--config-url URL]\n"
-           "       wintrovale --headless [--track T_L] [--frames N] [--input FILE] [--trace FILE] [--audio-out FILE.wav]\n"
+           "       wintrovale --headless [--track T_L] [--frames N] [--input FILE] [--trace FILE] [--audio-out "
+           "FILE.wav]\n"
            "       wintrovale --screenshot FILE --frames N [--track T_L] [--input FILE]\n"
            "       wintrovale --benchmark --track T_L [--input FILE] [--frames N] [--window WxH]\n";
 }

@@ -128,8 +128,8 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
         const bool finished = hud && hud->getIsRaceFinished();
         if (trace) {
             std::fprintf(trace.get(), "%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%d,%d,%d\n", frames,
-                         hud ? hud->getRaceDuration() : 0.0f, vehicle.x, vehicle.y, vehicle.angle, vehicle.vx, vehicle.vy,
-                         vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished);
+                         hud ? hud->getRaceDuration() : 0.0f, vehicle.x, vehicle.y, vehicle.angle, vehicle.vx,
+                         vehicle.vy, vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished);
         }
         ++frames;
         if (options.frames == 0) {
@@ -140,9 +140,10 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
 
     HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
     const VehicleState vehicle = readVehicle();
-    std::printf("%s\n", raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, hud ? hud->getRaceDuration() : 0,
-                                        hud ? hud->getPlayerRaceDuration() : 0, frames, vehicle.x, vehicle.y)
-                            .c_str());
+    std::printf("%s\n",
+                raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, hud ? hud->getRaceDuration() : 0,
+                                hud ? hud->getPlayerRaceDuration() : 0, frames, vehicle.x, vehicle.y)
+                    .c_str());
     std::fflush(stdout);
     director->reset();
     director->setOpenGLView(nullptr);

@@ -1,12 +1,13 @@
 #include "engine/base/FileUtils.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/ApplicationName.h"
 #include "engine/base/Log.h"
@@ -131,7 +132,8 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-FileUtils::ReadResult FileUtils::readFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes) const {
+FileUtils::ReadResult FileUtils::readFileData(const std::string& nameOrPath, std::string& bytes,
+                                              size_t maxBytes) const {
     bytes.clear();
     if (nameOrPath.empty()) return ReadResult::kMissing;
     const bool absolute = isAbsolutePath(nameOrPath);

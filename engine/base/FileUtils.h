@@ -45,7 +45,8 @@ public:
     /// a caller that logs its own line does so only for kMissing.
     enum class ReadResult { kOk, kMissing, kTooLarge, kUnsafeName, kUnreadable };
     /// getFileData with the reason for a failure; `bytes` is empty unless kOk.
-    ReadResult readFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes = kDefaultMaxBytes) const;
+    ReadResult readFileData(const std::string& nameOrPath, std::string& bytes,
+                            size_t maxBytes = kDefaultMaxBytes) const;
 
     /// Replaces how files are read (tests, packed assets). An empty function restores the file system.
     using Loader = std::function<bool(const std::string& fullPath, std::string& bytes)>;

@@ -27,7 +27,10 @@ public:
     const std::string& text() const { return text_; }
     int lineCount() const { return lines_; }
     bool contains(const std::string& fragment) const { return text_.find(fragment) != std::string::npos; }
-    void clear() { text_.clear(); lines_ = 0; }
+    void clear() {
+        text_.clear();
+        lines_ = 0;
+    }
 
 private:
     std::string text_;

@@ -35,8 +35,8 @@ void NotificationCenter::removeObserver(const Ref* target, const std::string& na
 }
 
 size_t NotificationCenter::removeAllObservers(const Ref* target) {
-    const auto firstRemoved = std::stable_partition(observers_.begin(), observers_.end(),
-                                                    [target](const auto& observer) { return observer->target != target; });
+    const auto firstRemoved = std::stable_partition(
+        observers_.begin(), observers_.end(), [target](const auto& observer) { return observer->target != target; });
     const size_t removedCount = static_cast<size_t>(observers_.end() - firstRemoved);
     for (auto it = firstRemoved; it != observers_.end(); ++it) (*it)->removed = true;
     observers_.erase(firstRemoved, observers_.end());
@@ -49,9 +49,8 @@ void NotificationCenter::clear() {
 }
 
 bool NotificationCenter::hasObserver(const Ref* target, const std::string& name) const {
-    return std::any_of(observers_.begin(), observers_.end(), [&](const auto& observer) {
-        return observer->target == target && observer->name == name;
-    });
+    return std::any_of(observers_.begin(), observers_.end(),
+                       [&](const auto& observer) { return observer->target == target && observer->name == name; });
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {

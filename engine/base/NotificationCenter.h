@@ -28,7 +28,8 @@ public:
     /// Member-function form: `addObserver(this, &Hud::onForeground, kEventComeToForeground)`.
     template <class T>
     void addObserver(T* target, void (T::*method)(Ref*), const std::string& name) {
-        addObserver(target, [target, method](Ref* object) { (target->*method)(object); }, name);
+        addObserver(
+            target, [target, method](Ref* object) { (target->*method)(object); }, name);
     }
     void removeObserver(const Ref* target, const std::string& name);
     /// Removes every observer of `target`; returns how many there were.

@@ -1,10 +1,11 @@
 #include "engine/base/PlistReader.h"
 
+#include <tinyxml2.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <tinyxml2.h>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"

@@ -30,8 +30,7 @@ public:
 
     /// Reads a resource name (search paths) or a path through FileUtils::getFileData. Returns an
     /// autoreleased dictionary, or null.
-    static Dictionary* dictionaryWithContentsOfFile(const std::string& nameOrPath,
-                                                    size_t maxBytes = kDefaultMaxBytes);
+    static Dictionary* dictionaryWithContentsOfFile(const std::string& nameOrPath, size_t maxBytes = kDefaultMaxBytes);
     /// Reads property-list bytes; `sourceName` only names them in log lines.
     static Dictionary* dictionaryWithData(const std::string& bytes, const std::string& sourceName = "data");
 };

@@ -44,8 +44,7 @@ bool isXmlText(const std::string& text) {
             return false;
         if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
         const bool allowed = codePoint == 0x9 || codePoint == 0xA || codePoint == 0xD ||
-                             (codePoint >= 0x20 && codePoint <= 0xFFFD && codePoint != 0xFFFE) ||
-                             codePoint >= 0x10000;
+                             (codePoint >= 0x20 && codePoint <= 0xFFFD && codePoint != 0xFFFE) || codePoint >= 0x10000;
         if (!allowed) return false;
         i += length;
     }
@@ -72,7 +71,8 @@ std::string encodeBase64(const std::string& bytes) {
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const unsigned group = (static_cast<unsigned char>(bytes[i]) << 16) |
-                               (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                               (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                               static_cast<unsigned char>(bytes[i + 2]);
         out += kDigits[(group >> 18) & 63];
         out += kDigits[(group >> 12) & 63];
         out += kDigits[(group >> 6) & 63];
@@ -95,7 +95,8 @@ public:
     explicit Writer(std::string& out) : out_(out) {}
 
     bool writeValue(const Ref* value, int depth, const std::string& where) {
-        if (const auto* dictionary = dynamic_cast<const Dictionary*>(value)) return writeDictionary(*dictionary, depth + 1, where);
+        if (const auto* dictionary = dynamic_cast<const Dictionary*>(value))
+            return writeDictionary(*dictionary, depth + 1, where);
         if (const auto* array = dynamic_cast<const Array*>(value)) return writeArray(*array, depth + 1, where);
         indent(depth);
         if (const auto* text = dynamic_cast<const String*>(value)) {
@@ -177,9 +178,10 @@ bool write(const Dictionary* dictionary, std::string& xml, std::string& problem)
         problem = "no dictionary";
         return false;
     }
-    xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-          "<plist version=\"1.0\">\n";
+    xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
     Writer writer(xml);
     if (!writer.writeDictionary(*dictionary, 1, "the root")) {
         problem = writer.problem();

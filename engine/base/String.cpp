@@ -1,11 +1,12 @@
 #include "engine/base/String.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/base/Format.h"
 

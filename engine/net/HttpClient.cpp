@@ -119,8 +119,8 @@ void HttpClient::send(HttpRequest* request) {
 void HttpClient::ensureDispatchScheduled() {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     if (scheduler->isScheduled(kDispatchKey, dispatchTarget_.get())) return;
-    scheduler->schedule([this](float) { dispatchResponses(); }, dispatchTarget_.get(), kDispatchKey, 0,
-                        kRepeatForever, 0, false);
+    scheduler->schedule([this](float) { dispatchResponses(); }, dispatchTarget_.get(), kDispatchKey, 0, kRepeatForever,
+                        0, false);
 }
 
 void HttpClient::dispatchResponses() {

@@ -45,24 +45,18 @@ Key InputMapper::keyForButton(GamepadButton button) {
     switch (button) {
         case GamepadButton::DpadRight:
         case GamepadButton::South:
-        case GamepadButton::RightTrigger:
-            return Key::Right;
+        case GamepadButton::RightTrigger: return Key::Right;
         case GamepadButton::DpadLeft:
-        case GamepadButton::LeftTrigger:
-            return Key::Left;
+        case GamepadButton::LeftTrigger: return Key::Left;
         case GamepadButton::DpadUp:
         case GamepadButton::North:
-        case GamepadButton::RightShoulder:
-            return Key::Up;
+        case GamepadButton::RightShoulder: return Key::Up;
         case GamepadButton::DpadDown:
         case GamepadButton::West:
-        case GamepadButton::LeftShoulder:
-            return Key::Down;
+        case GamepadButton::LeftShoulder: return Key::Down;
         case GamepadButton::East:
-        case GamepadButton::Back:
-            return Key::Escape;
-        case GamepadButton::Start:
-            return Key::Menu;
+        case GamepadButton::Back: return Key::Escape;
+        case GamepadButton::Start: return Key::Menu;
     }
     return Key::Unknown;
 }
@@ -184,7 +178,8 @@ void InputMapper::begin(int source, Vec2 location) {
 }
 
 void InputMapper::end(int source, bool cancelled) {
-    auto it = std::find_if(active_.begin(), active_.end(), [source](const ActiveTouch& a) { return a.source == source; });
+    auto it =
+        std::find_if(active_.begin(), active_.end(), [source](const ActiveTouch& a) { return a.source == source; });
     if (it == active_.end()) return;
     Touch* touch = it->touch;
     active_.erase(it);

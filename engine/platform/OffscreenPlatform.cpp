@@ -29,8 +29,8 @@ bool OffscreenPlatform::open(const PlatformOptions& options) {
         return false;
     }
     director->setContentScaleFactor(scale);
-    view_ = std::make_unique<GLView>(Size(static_cast<float>(surface_->getWidth()),
-                                          static_cast<float>(surface_->getHeight())));
+    view_ = std::make_unique<GLView>(
+        Size(static_cast<float>(surface_->getWidth()), static_cast<float>(surface_->getHeight())));
     director->setOpenGLView(view_.get());
     renderer_->attachToDirector();
     frameSeconds_ = options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds

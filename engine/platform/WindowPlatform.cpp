@@ -1,12 +1,11 @@
 #include "engine/platform/WindowPlatform.h"
 
-#include "engine/base/ApplicationName.h"
-
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/ApplicationName.h"
 #include "engine/base/Log.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/runtime/Director.h"
@@ -93,8 +92,8 @@ bool WindowPlatform::open(const PlatformOptions& options) {
     const int width = std::max(1, static_cast<int>(std::lround(points.width)));
     const int height = std::max(1, static_cast<int>(std::lround(points.height)));
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(getApplicationName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    window_ = SDL_CreateWindow(getApplicationName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         log("WindowPlatform: SDL_CreateWindow failed (%s)", SDL_GetError());
         return false;
@@ -201,25 +200,18 @@ void WindowPlatform::closeGamepad() {
 void WindowPlatform::handleEvent(const SDL_Event& event) {
     InputMapper& input = getInput();
     switch (event.type) {
-        case SDL_QUIT:
-            quit();
-            break;
+        case SDL_QUIT: quit(); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    updateFrameSize();
-                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    enterBackground();
-                    break;
+                case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) returnToForeground();
                     break;
-                default:
-                    break;
+                default: break;
             }
             break;
         case SDL_KEYDOWN: {
@@ -246,9 +238,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) input.mouseUp(toPoints(event.button.x, event.button.y));
             break;
-        case SDL_CONTROLLERDEVICEADDED:
-            openGamepad(event.cdevice.which);
-            break;
+        case SDL_CONTROLLERDEVICEADDED: openGamepad(event.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (event.cdevice.which == gamepadInstance_) closeGamepad();
             break;
@@ -282,8 +272,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

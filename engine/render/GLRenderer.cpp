@@ -48,27 +48,21 @@ bool isOutsideClipVolume(const Mat4& mvp, const Quad& quad) {
         const float w = clip[3];
         unsigned outside = 0;
         for (int axis = 0; axis < 3; ++axis) {
-            if (clip[axis] < -w)
-                outside |= 1u << (2 * axis);
-            if (clip[axis] > w)
-                outside |= 1u << (2 * axis + 1);
+            if (clip[axis] < -w) outside |= 1u << (2 * axis);
+            if (clip[axis] > w) outside |= 1u << (2 * axis + 1);
         }
         outsideAll &= outside;
-        if (!outsideAll)
-            return false;
+        if (!outsideAll) return false;
     }
     return true;
 }
 
 }  // namespace
 
-GLRenderer::GLRenderer() {
-    batch_.reserve(4096);
-}
+GLRenderer::GLRenderer() { batch_.reserve(4096); }
 
 GLRenderer::~GLRenderer() {
-    if (attached_)
-        Director::getInstance()->setFrameRenderer(nullptr);
+    if (attached_) Director::getInstance()->setFrameRenderer(nullptr);
 }
 
 bool GLRenderer::initGL() {
@@ -99,8 +93,8 @@ bool GLRenderer::initGL() {
     vertexBuffer_ = buffers[0];
     indexBuffer_ = buffers[1];
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -167,8 +161,7 @@ void GLRenderer::renderFrame(Node* root) {
          nextProjectionSerial_++});
     frames_.push_back({Mat4::identity(), false});
 
-    if (root)
-        root->visit(*this);
+    if (root) root->visit(*this);
     flush();
     assert(frames_.size() == 1 && "GLRenderer: a node's beginNode and endNode calls do not pair up");
     lastFrameDrawCalls_ = drawCalls_;
@@ -176,10 +169,8 @@ void GLRenderer::renderFrame(Node* root) {
 }
 
 void GLRenderer::beginNode(const Node& node) {
-    if (frames_.empty())
-        frames_.push_back({Mat4::identity(), false});
-    if (projections_.empty())
-        projections_.push_back({Mat4::identity(), nextProjectionSerial_++});
+    if (frames_.empty()) frames_.push_back({Mat4::identity(), false});
+    if (projections_.empty()) projections_.push_back({Mat4::identity(), nextProjectionSerial_++});
     const Mat4 local = Mat4::fromAffine(node.nodeToParentTransform(), node.getVertexZ());
     if (node.hasCamera()) {
         Camera* camera = const_cast<Node&>(node).getCamera();
@@ -201,8 +192,7 @@ void GLRenderer::beginNode(const Node& node) {
 
 void GLRenderer::endNode(const Node&) {
     assert(frames_.size() > 1 && "GLRenderer: endNode without a matching beginNode");
-    if (frames_.size() <= 1)
-        return;
+    if (frames_.size() <= 1) return;
     if (frames_.back().pushedProjection && projections_.size() > 1) {
         flush();
         projections_.pop_back();
@@ -231,23 +221,20 @@ unsigned GLRenderer::textureName(const Texture2D* texture) {
     const GLuint current = texture->getName();
     if (current) {
         auto it = textures_.find(current);
-        if (it != textures_.end() && it->second.owner == texture &&
-            it->second.generation == texture->getGeneration()) {
+        if (it != textures_.end() && it->second.owner == texture && it->second.generation == texture->getGeneration()) {
             return current;
         }
     }
     const int width = texture->getPixelsWide();
     const int height = texture->getPixelsHigh();
     const std::vector<uint8_t>& pixels = texture->getPixels();
-    if (width <= 0 || height <= 0 ||
-        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log("GLRenderer: a texture of %d x %d pixels holds %zu bytes; drawn untextured", width, height,
-            pixels.size());
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        log("GLRenderer: a texture of %d x %d pixels holds %zu bytes; drawn untextured", width, height, pixels.size());
         return 0;
     }
     if (width > maxTextureSize_ || height > maxTextureSize_) {
-        log("GLRenderer: a texture of %d x %d pixels is larger than this GL allows (%d); drawn untextured",
-            width, height, maxTextureSize_);
+        log("GLRenderer: a texture of %d x %d pixels is larger than this GL allows (%d); drawn untextured", width,
+            height, maxTextureSize_);
         return 0;
     }
     // A name that this renderer handed to this texture is reused; anything else (a name from a
@@ -287,20 +274,19 @@ void GLRenderer::uploadRect(const Texture2D& texture, unsigned name, const Pixel
     std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(rect.height));
     for (int y = 0; y < rect.height; ++y) {
         const size_t from = (static_cast<size_t>(rect.y + y) * static_cast<size_t>(texture.getPixelsWide()) +
-                             static_cast<size_t>(rect.x)) * 4;
+                             static_cast<size_t>(rect.x)) *
+                            4;
         std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
                     rows.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes));
     }
     GLStateCache::getInstance().bindTexture2D(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rows.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     checkGLError("GLRenderer: texture update");
 }
 
 void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* texture, BlendFunc blend) {
-    if (!quads || count == 0)
-        return;
+    if (!quads || count == 0) return;
     const Mat4 modelView = frames_.empty() ? Mat4::identity() : frames_.back().modelView;
     const Mat4 mvp = getModelViewProjection();
     // Quads out of sight are left out before they touch the batch or the texture: an off-screen
@@ -308,8 +294,7 @@ void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* tex
     // batch of the sprites around it.
     size_t first = 0;
     while (first < count && isOutsideClipVolume(mvp, quads[first])) ++first;
-    if (first == count)
-        return;
+    if (first == count) return;
 
     // A texture whose pixels sit on a shared page is drawn from the page, its texture coordinates
     // moved into its rectangle there: quads of several such textures in a row then share a batch.
@@ -328,18 +313,15 @@ void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* tex
     }
 
     const unsigned projection = projections_.empty() ? 0 : projections_.back().serial;
-    if (!batch_.empty() &&
-        (name != batchTexture_ || !(blend == batchBlend_) || projection != batchProjection_)) {
+    if (!batch_.empty() && (name != batchTexture_ || !(blend == batchBlend_) || projection != batchProjection_)) {
         flush();
     }
     batchTexture_ = name;
     batchBlend_ = blend;
     batchProjection_ = projection;
     for (size_t q = first; q < count; ++q) {
-        if (q > first && isOutsideClipVolume(mvp, quads[q]))
-            continue;
-        if (batch_.size() + 4 > kMaxBatchVertices)
-            flush();
+        if (q > first && isOutsideClipVolume(mvp, quads[q])) continue;
+        if (batch_.size() + 4 > kMaxBatchVertices) flush();
         for (const Vertex* corner : {&quads[q].bl, &quads[q].br, &quads[q].tl, &quads[q].tr}) {
             batch_.push_back(transformed(modelView, *corner));
             if (page) {
@@ -352,8 +334,7 @@ void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* tex
 
 void GLRenderer::flush() {
     applyDirectorState();
-    if (batch_.empty())
-        return;
+    if (batch_.empty()) return;
     GLProgram* program = batchTexture_ ? textureProgram_ : colorProgram_;
     if (!program || !program->isLinked() || !vertexBuffer_) {
         batch_.clear();
@@ -364,8 +345,7 @@ void GLRenderer::flush() {
     // The batch is already in view space: only the projection is left to apply.
     program->setUniformMVP(projections_.empty() ? Mat4::identity() : projections_.back().matrix);
     state.blendFunc(batchBlend_.src, batchBlend_.dst);
-    if (batchTexture_)
-        state.bindTexture2D(batchTexture_);
+    if (batchTexture_) state.bindTexture2D(batchTexture_);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),

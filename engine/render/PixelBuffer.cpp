@@ -29,8 +29,8 @@ PixelBuffer PixelBuffer::readFramebuffer(int width, int height) {
     // GL reads from the bottom row up.
     buffer.rgba.resize(bottomUp.size());
     for (int y = 0; y < height; ++y) {
-        std::memcpy(&buffer.rgba[static_cast<size_t>(y) * row],
-                    &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+        std::memcpy(&buffer.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row],
+                    row);
     }
     return buffer;
 }

@@ -11,18 +11,14 @@ SharedTexturePages* SharedTexturePages::getInstance() {
 }
 
 bool SharedTexturePages::place(Texture2D* texture) {
-    if (!texture || texture->getPage())
-        return false;
+    if (!texture || texture->getPage()) return false;
     const int padded = 2 * TexturePage::kBorder;
-    if (texture->getPixelsWide() + padded > kPageSize || texture->getPixelsHigh() + padded > kPageSize)
-        return false;
+    if (texture->getPixelsWide() + padded > kPageSize || texture->getPixelsHigh() + padded > kPageSize) return false;
     for (TexturePage* page : pages_) {
-        if (page->place(*texture))
-            return true;
+        if (page->place(*texture)) return true;
     }
     TexturePage* page = TexturePage::create(kPageSize);
-    if (!page)
-        return false;
+    if (!page) return false;
     page->retain();
     pages_.push_back(page);
     return page->place(*texture);

@@ -1,11 +1,11 @@
 #include "engine/render/Texture2D.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
-
-#include <stb_image.h>
 
 #include "engine/base/Log.h"
 #include "engine/render/TexturePage.h"
@@ -90,8 +90,7 @@ std::vector<Texture2D::ReleasedName> Texture2D::takeReleasedNames() {
 bool Texture2D::init(std::vector<uint8_t> rgbaPremultiplied, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxPixelsPerSide || height > kMaxPixelsPerSide ||
         rgbaPremultiplied.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log("Texture2D: %d x %d pixels with %zu bytes is not an RGBA8 image", width, height,
-            rgbaPremultiplied.size());
+        log("Texture2D: %d x %d pixels with %zu bytes is not an RGBA8 image", width, height, rgbaPremultiplied.size());
         return false;
     }
     setPage(nullptr, {});

@@ -8,32 +8,25 @@
 
 namespace engine {
 
-TexturePage* TexturePage::create(int size) {
-    return createAutoreleased<TexturePage>(size);
-}
+TexturePage* TexturePage::create(int size) { return createAutoreleased<TexturePage>(size); }
 
 bool TexturePage::init(int size) {
-    if (size <= 2 * kBorder)
-        return false;
-    Texture2D* texture = Texture2D::createWithPixels(
-        std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0), size, size);
-    if (!texture)
-        return false;
+    if (size <= 2 * kBorder) return false;
+    Texture2D* texture =
+        Texture2D::createWithPixels(std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0), size, size);
+    if (!texture) return false;
     texture_ = texture;
     packer_ = ShelfPacker(size, size);
     return true;
 }
 
 bool TexturePage::place(Texture2D& texture) {
-    if (!texture_ || texture.getPage() || &texture == texture_)
-        return false;
+    if (!texture_ || texture.getPage() || &texture == texture_) return false;
     const int width = texture.getPixelsWide();
     const int height = texture.getPixelsHigh();
-    if (width <= 0 || height <= 0)
-        return false;
+    if (width <= 0 || height <= 0) return false;
     PixelRect space;
-    if (!packer_.allocate(width + 2 * kBorder, height + 2 * kBorder, space))
-        return false;
+    if (!packer_.allocate(width + 2 * kBorder, height + 2 * kBorder, space)) return false;
 
     // The image with each edge row and column repeated once around it.
     const int paddedWidth = space.width;
@@ -58,8 +51,7 @@ bool TexturePage::place(Texture2D& texture) {
 }
 
 void TexturePage::releaseSpace(const PixelRect& rect) {
-    packer_.release(
-        {rect.x - kBorder, rect.y - kBorder, rect.width + 2 * kBorder, rect.height + 2 * kBorder});
+    packer_.release({rect.x - kBorder, rect.y - kBorder, rect.width + 2 * kBorder, rect.height + 2 * kBorder});
 }
 
 }  // namespace engine

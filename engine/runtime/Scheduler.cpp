@@ -44,8 +44,7 @@ Scheduler::~Scheduler() = default;
 void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, std::function<void(float)> callback) {
     assert(target && callback && "scheduleUpdate needs a target and a callback");
     unscheduleUpdate(target);
-    updates_.push_back(
-        std::make_unique<UpdateEntry>(UpdateEntry{target, priority, nextOrder++, std::move(callback)}));
+    updates_.push_back(std::make_unique<UpdateEntry>(UpdateEntry{target, priority, nextOrder++, std::move(callback)}));
     std::stable_sort(updates_.begin(), updates_.end(),
                      [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
                          return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;

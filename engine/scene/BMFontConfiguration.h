@@ -15,9 +15,9 @@ class BMFontConfiguration : public Ref {
 public:
     struct Glyph {
         int x = 0, y = 0, width = 0, height = 0;  ///< rectangle in the page, pixels from the top left
-        int xOffset = 0;   ///< from the pen to the glyph's left edge
-        int yOffset = 0;   ///< from the line's top down to the glyph's top edge
-        int xAdvance = 0;  ///< pen movement after the glyph
+        int xOffset = 0;                          ///< from the pen to the glyph's left edge
+        int yOffset = 0;                          ///< from the line's top down to the glyph's top edge
+        int xAdvance = 0;                         ///< pen movement after the glyph
     };
 
     /// The configuration of a font resource, parsed once per resolved file and kept for the process

@@ -9,9 +9,18 @@ namespace engine {
 /// Coordinates are in the node's parent space (world units for the game's track).
 class Camera {
 public:
-    void setEye(float x, float y, float z) { eye_ = {x, y, z}; dirty_ = true; }
-    void setCenter(float x, float y, float z) { center_ = {x, y, z}; dirty_ = true; }
-    void setUp(float x, float y, float z) { up_ = {x, y, z}; dirty_ = true; }
+    void setEye(float x, float y, float z) {
+        eye_ = {x, y, z};
+        dirty_ = true;
+    }
+    void setCenter(float x, float y, float z) {
+        center_ = {x, y, z};
+        dirty_ = true;
+    }
+    void setUp(float x, float y, float z) {
+        up_ = {x, y, z};
+        dirty_ = true;
+    }
     Vec3 getEye() const { return eye_; }
     Vec3 getCenter() const { return center_; }
     Vec3 getUp() const { return up_; }

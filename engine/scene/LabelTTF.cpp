@@ -34,8 +34,7 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 /// Splits text into the lines drawn: at each "\n", and (when `maxWidth` > 0) greedily at blanks so
 /// no line is wider than `maxWidth`; a single word wider than that is broken between characters.
-std::vector<std::u32string> wrapLines(const std::u32string& text, TrueTypeFont& font, float pixelSize,
-                                      float maxWidth) {
+std::vector<std::u32string> wrapLines(const std::u32string& text, TrueTypeFont& font, float pixelSize, float maxWidth) {
     std::vector<std::u32string> lines;
     size_t start = 0;
     while (true) {
@@ -84,8 +83,8 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return createAutoreleased<LabelTTF>(text, fontName, fontSize, Size(), TextHAlignment::Center, TextVAlignment::Top);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextHAlignment hAlignment, TextVAlignment vAlignment) {
     return createAutoreleased<LabelTTF>(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
 }
 

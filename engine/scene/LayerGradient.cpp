@@ -46,10 +46,9 @@ void LayerGradient::cornerColors(Color4F corners[4]) const {
     for (int i = 0; i < 4; ++i) {
         const float t = 0.5f + (square[i].x * unit.x + square[i].y * unit.y) / (2.0f * reach);
         auto mix = [t](float from, float to) { return (from + (to - from) * t) / 255.0f; };
-        corners[i] = Color4F(mix(startColor_.r, endColor_.r) * tint.r / 255.0f,
-                             mix(startColor_.g, endColor_.g) * tint.g / 255.0f,
-                             mix(startColor_.b, endColor_.b) * tint.b / 255.0f,
-                             mix(startOpacity_, endOpacity_) * opacity);
+        corners[i] = Color4F(
+            mix(startColor_.r, endColor_.r) * tint.r / 255.0f, mix(startColor_.g, endColor_.g) * tint.g / 255.0f,
+            mix(startColor_.b, endColor_.b) * tint.b / 255.0f, mix(startOpacity_, endOpacity_) * opacity);
     }
 }
 

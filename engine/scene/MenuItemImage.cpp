@@ -45,8 +45,7 @@ bool MenuItemImage::init(const std::string& normalImage, const std::string& sele
                          const std::string& disabledImage, Callback callback) {
     Sprite* normal = spriteOfFile(normalImage);
     if (!normal) return false;
-    return MenuItemSprite::init(normal, spriteOfFile(selectedImage), spriteOfFile(disabledImage),
-                                std::move(callback));
+    return MenuItemSprite::init(normal, spriteOfFile(selectedImage), spriteOfFile(disabledImage), std::move(callback));
 }
 
 void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) { setNormalImage(Sprite::createWithSpriteFrame(frame)); }

@@ -15,8 +15,7 @@ public:
     /// An item without images; set them with the setters.
     static MenuItemSprite* create();
     /// Null when `normal` is null; `selected` and `disabled` may be null.
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
-                                  Callback callback = nullptr);
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr, Callback callback = nullptr);
     bool init() override;
     bool init(Node* normal, Node* selected, Node* disabled, Callback callback);
 

@@ -146,8 +146,7 @@ public:
     virtual void update(float dt);
 
     template <class T>
-    void schedule(void (T::*selector)(float), float interval = 0, unsigned repeat = kRepeatForever,
-                  float delay = 0) {
+    void schedule(void (T::*selector)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
         scheduleSelector(static_cast<SEL_SCHEDULE>(selector), interval, repeat, delay);
     }
     template <class T>

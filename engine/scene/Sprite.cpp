@@ -93,7 +93,8 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
-    const float factor = texture_ ? texture_->getContentScaleFactor() : Director::getInstance()->getContentScaleFactor();
+    const float factor =
+        texture_ ? texture_->getContentScaleFactor() : Director::getInstance()->getContentScaleFactor();
     setTextureRectInPixels(Rect(rect.origin * factor, rect.size * factor), false);
     setContentSize(rect.size);
 }
@@ -104,7 +105,8 @@ void Sprite::setTextureRectInPixels(const Rect& rectInPixels, bool rotated) {
 }
 
 Rect Sprite::getTextureRect() const {
-    const float factor = texture_ ? texture_->getContentScaleFactor() : Director::getInstance()->getContentScaleFactor();
+    const float factor =
+        texture_ ? texture_->getContentScaleFactor() : Director::getInstance()->getContentScaleFactor();
     return {rectInPixels_.origin * (1 / factor), rectInPixels_.size * (1 / factor)};
 }
 

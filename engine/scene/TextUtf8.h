@@ -40,7 +40,8 @@ inline std::u32string decodeUtf8(const std::string& text) {
             if ((next & 0xC0) != 0x80) break;
             cp = (cp << 6) | (next & 0x3F);
         }
-        if (j != i + 1 + static_cast<size_t>(extra) || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (j != i + 1 + static_cast<size_t>(extra) || cp < minimum || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(kReplacementCharacter);
             i = j > i + 1 ? j : i + 1;
             continue;

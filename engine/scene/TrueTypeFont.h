@@ -16,9 +16,9 @@ public:
     static void purgeCache();
 
     struct Metrics {
-        float ascender = 0;   ///< baseline below the line's top
-        float descender = 0;  ///< below the baseline, positive
-        float lineHeight = 0; ///< distance between baselines
+        float ascender = 0;    ///< baseline below the line's top
+        float descender = 0;   ///< below the baseline, positive
+        float lineHeight = 0;  ///< distance between baselines
     };
     Metrics metrics(float pixelSize);
     /// Width of one line: the sum of the advances and kerning, in pixels.

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const engine::Point& p : vertices->raceTrackVerts) check(std::isfinite(p.x) && std::isfinite(p.y));
     check(vertices->groundCoverVertsCount == static_cast<int>(vertices->groundCoverVerts.size()));
     const engine::Point* cover = vertices->getGroundCoverVerts();
-    for (int i = 0; i < vertices->getGroundCoverVertsCount(); ++i) check(std::isfinite(cover[i].x) && std::isfinite(cover[i].y));
+    for (int i = 0; i < vertices->getGroundCoverVertsCount(); ++i)
+        check(std::isfinite(cover[i].x) && std::isfinite(cover[i].y));
     (void)vertices->getGroundCoverIndexForXValue(vertices->vehicleFinishPoint.x);
 
     for (cpShape* shape : shapes) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <set>
 
+#include "bridge/HostBridge.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "bridge/HostBridge.h"
 #include "game/contract/HostContract.h"
 
 namespace CorvaneAudioEngine {
@@ -29,7 +29,9 @@ void call(const bridge::HostMethod& method, const bridge::HostArgs& args = {}) {
 // both ways, so an id always comes back to the host as it was given.
 bridge::HostValue effectId(unsigned soundId) { return bridge::HostValue::ofInt(static_cast<int32_t>(soundId)); }
 
-bridge::HostValue hostPath(const char* file) { return bridge::HostValue::ofString(getFullPathWithoutAssetsPrefix(file)); }
+bridge::HostValue hostPath(const char* file) {
+    return bridge::HostValue::ofString(getFullPathWithoutAssetsPrefix(file));
+}
 
 float volumeOrMissing(const bridge::HostMethod& getter) {
     const auto result = bridge().callStatic(getter);
@@ -109,10 +111,9 @@ void AndroidJavaEngine::setEffectsVolume(float volume) {
 }
 
 unsigned AndroidJavaEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
-    const int32_t id = bridge().callInt(corvaneSound::kPlayEffect,
-                                        {hostPath(file), bridge::HostValue::ofBool(loop),
-                                         bridge::HostValue::ofFloat(pitch), bridge::HostValue::ofFloat(pan),
-                                         bridge::HostValue::ofFloat(gain)});
+    const int32_t id = bridge().callInt(
+        corvaneSound::kPlayEffect, {hostPath(file), bridge::HostValue::ofBool(loop), bridge::HostValue::ofFloat(pitch),
+                                    bridge::HostValue::ofFloat(pan), bridge::HostValue::ofFloat(gain)});
     return static_cast<unsigned>(id);
 }
 

@@ -90,10 +90,8 @@ inline constexpr HostMethod kPlayBackgroundMusic{kCorvaneMusicClass, "playBackgr
                                                  signature::kStringBoolToVoid};
 inline constexpr HostMethod kStopBackgroundMusic{kCorvaneMusicClass, "stopBackgroundMusic", signature::kNoneToVoid};
 inline constexpr HostMethod kPauseBackgroundMusic{kCorvaneMusicClass, "pauseBackgroundMusic", signature::kNoneToVoid};
-inline constexpr HostMethod kResumeBackgroundMusic{kCorvaneMusicClass, "resumeBackgroundMusic",
-                                                   signature::kNoneToVoid};
-inline constexpr HostMethod kRewindBackgroundMusic{kCorvaneMusicClass, "rewindBackgroundMusic",
-                                                   signature::kNoneToVoid};
+inline constexpr HostMethod kResumeBackgroundMusic{kCorvaneMusicClass, "resumeBackgroundMusic", signature::kNoneToVoid};
+inline constexpr HostMethod kRewindBackgroundMusic{kCorvaneMusicClass, "rewindBackgroundMusic", signature::kNoneToVoid};
 inline constexpr HostMethod kIsBackgroundMusicPlaying{kCorvaneMusicClass, "isBackgroundMusicPlaying",
                                                       signature::kNoneToBool};
 inline constexpr HostMethod kGetBackgroundMusicVolume{kCorvaneMusicClass, "getBackgroundMusicVolume",

@@ -48,9 +48,7 @@ int NumberString::intValue() const {
 
 long NumberString::longValue() const { return std::strtol(text_.c_str(), nullptr, 10); }
 
-unsigned NumberString::uintValue() const {
-    return static_cast<unsigned>(std::strtoul(text_.c_str(), nullptr, 10));
-}
+unsigned NumberString::uintValue() const { return static_cast<unsigned>(std::strtoul(text_.c_str(), nullptr, 10)); }
 
 double NumberString::doubleValue() const { return std::strtod(text_.c_str(), nullptr); }
 

@@ -2,9 +2,9 @@
 
 #include "engine/base/Color.h"
 #include "engine/scene/Node.h"
-#include "game/level/CorvanePoint.h"
 #include "game/draw/DepthTestResetCounter.h"
 #include "game/draw/StripVertexArray.h"
+#include "game/level/CorvanePoint.h"
 
 /// A triangle strip of coloured vertices drawn straight from a vertex buffer: the track mesh's
 /// bands are made of these, and the minimap reads the track-top band's vertices back. Appends never

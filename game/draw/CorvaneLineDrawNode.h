@@ -2,9 +2,9 @@
 
 #include "engine/base/Color.h"
 #include "engine/scene/Node.h"
-#include "game/level/CorvanePoint.h"
 #include "game/draw/DepthTestResetCounter.h"
 #include "game/draw/StripVertexArray.h"
+#include "game/level/CorvanePoint.h"
 
 /// Independent line segments of a settable width drawn straight from a vertex buffer (the minimap's
 /// track). Shares the design of CorvaneDrawNode: CPU appends, an upload only when changed, and a

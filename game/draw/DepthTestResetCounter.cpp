@@ -5,7 +5,6 @@
 bool DepthTestResetCounter::countDraw() {
     const bool reset = count % kInterval == 0;
     ++count;
-    if (reset)
-        engine::Director::getInstance()->setDepthTest(false);
+    if (reset) engine::Director::getInstance()->setDepthTest(false);
     return reset;
 }

@@ -20,5 +20,5 @@ struct StripVertexRange {
 /// triangles reaching into view stay whole; what is left out lies outside the clip volume (each
 /// triangle's corners are on the far side of one plane), so the picture does not change. The
 /// whole strip when the view does not keep x in order (a camera turned round or on its side).
-StripVertexRange visibleStripColumns(const StripVertex* vertices, unsigned vertexCount,
-                                     const StripExtent& extent, const engine::Mat4& mvp);
+StripVertexRange visibleStripColumns(const StripVertex* vertices, unsigned vertexCount, const StripExtent& extent,
+                                     const engine::Mat4& mvp);

@@ -39,7 +39,7 @@ LevelScriptCommandList CorvaneLevelScriptLoader::parseLevelScriptTextLines(const
 }
 
 std::vector<std::string> CorvaneLevelScriptLoader::parseStringWithDelimiter(const char* characters, size_t count,
-                                                                             char delimiter) {
+                                                                            char delimiter) {
     // Fields are cut straight out of the line, whatever their length: there is no fixed field
     // buffer to overrun.
     std::vector<std::string> pieces;

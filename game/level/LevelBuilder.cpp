@@ -98,8 +98,8 @@ void LevelBuilder::parseLevelScriptText(const std::string& scriptText) {
 
 void LevelBuilder::parseSubScriptFile(const std::string& fileName) {
     if (subScriptStack_.size() >= static_cast<size_t>(kMaxSubScriptDepth)) {
-        report("LevelBuilder: sub-scripts nested deeper than " + std::to_string(kMaxSubScriptDepth) +
-               " at \"" + fileName + "\"; skipped");
+        report("LevelBuilder: sub-scripts nested deeper than " + std::to_string(kMaxSubScriptDepth) + " at \"" +
+               fileName + "\"; skipped");
         return;
     }
     for (const std::string& open : subScriptStack_) {

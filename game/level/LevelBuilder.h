@@ -78,9 +78,9 @@ public:
     void createRaceTrackVertPoint(engine::Point offset);
     /// count - 1 points 200 apart: four cosine humps (m1..m4, half periods f1..f4 in segments),
     /// four sine waves (m5..m8, f5..f8) and a gradient `slope`.
-    void createHillsWithSegmentCount(float count, float m1, float m2, float m3, float m4, float m5, float m6,
-                                     float m7, float m8, float f1, float f2, float f3, float f4, float f5,
-                                     float f6, float f7, float f8, float slope);
+    void createHillsWithSegmentCount(float count, float m1, float m2, float m3, float m4, float m5, float m6, float m7,
+                                     float m8, float f1, float f2, float f3, float f4, float f5, float f6, float f7,
+                                     float f8, float slope);
     /// Hills with waves 1 and 2 only.
     void createRollingHills(float count, float m1, float m2, float f1, float f2, float slope);
     /// A quarter-wave ramp over `length`: a kicker for a positive height, a drop for a negative.

@@ -107,55 +107,50 @@ void LevelBuilder::executeLevelScriptCommand(const LevelScriptCommand& command) 
     const std::string& name = command[0];
 
     switch (found->second.kind) {
-    case CommandKind::Point:
-        createRaceTrackVertPoint(engine::Point(realField(command, 1), realField(command, 2)));
-        break;
-    case CommandKind::SmoothJump:
-        createSmoothConcaveJump(realField(command, 1), realField(command, 2));
-        break;
-    case CommandKind::HillSegments: {
-        const float count = static_cast<float>(unsignedField(command[1]));
-        const float slope = realField(command, 2);
-        float magnitude[8];
-        float frequency[8];
-        for (size_t k = 0; k < 8; ++k) {
-            magnitude[k] = realField(command, 3 + 2 * k);
-            frequency[k] = realField(command, 4 + 2 * k);
+        case CommandKind::Point:
+            createRaceTrackVertPoint(engine::Point(realField(command, 1), realField(command, 2)));
+            break;
+        case CommandKind::SmoothJump: createSmoothConcaveJump(realField(command, 1), realField(command, 2)); break;
+        case CommandKind::HillSegments: {
+            const float count = static_cast<float>(unsignedField(command[1]));
+            const float slope = realField(command, 2);
+            float magnitude[8];
+            float frequency[8];
+            for (size_t k = 0; k < 8; ++k) {
+                magnitude[k] = realField(command, 3 + 2 * k);
+                frequency[k] = realField(command, 4 + 2 * k);
+            }
+            createHillsWithSegmentCount(count, magnitude[0], magnitude[1], magnitude[2], magnitude[3], magnitude[4],
+                                        magnitude[5], magnitude[6], magnitude[7], frequency[0], frequency[1],
+                                        frequency[2], frequency[3], frequency[4], frequency[5], frequency[6],
+                                        frequency[7], slope);
+            break;
         }
-        createHillsWithSegmentCount(count, magnitude[0], magnitude[1], magnitude[2], magnitude[3], magnitude[4],
-                                    magnitude[5], magnitude[6], magnitude[7], frequency[0], frequency[1],
-                                    frequency[2], frequency[3], frequency[4], frequency[5], frequency[6],
-                                    frequency[7], slope);
-        break;
-    }
-    case CommandKind::Crevas:
-        createCrevas(realField(command, 1), realField(command, 2), realField(command, 3));
-        break;
-    case CommandKind::VehicleStartPoint:
-        levelVertices->vehicleStartPoint = lastTrackPoint();
-        break;
-    case CommandKind::Sign:
-        addSign(command[1], engine::Vec2(realField(command, 2), realField(command, 3)), realField(command, 4),
-                command[5], engine::Vec2(realField(command, 6), realField(command, 7)), realField(command, 8));
-        break;
-    case CommandKind::Script:
-        parseSubScriptFile(command[1]);
-        break;
-    case CommandKind::VehicleShadowAlpha:
-        levelVertices->vehicleShadowColor = engine::Color4B(0, 0, 0, lowByte(unsignedField(command[1])));
-        break;
-    case CommandKind::FloatSetting:
-        if (levelLookSettings_) *levelLookSettings_->floatSettingForKey(name) = realField(command, 1);
-        break;
-    case CommandKind::TerrainColor:
-        if (levelLookSettings_) *levelLookSettings_->terrainColorForKey(name) = getColorFromCommandArray(command);
-        break;
-    case CommandKind::Tint:
-        if (levelLookSettings_) {
-            *levelLookSettings_->tintForKey(name) = engine::Color3B(
-                lowByte(integerField(command[1])), lowByte(integerField(command[2])), lowByte(integerField(command[3])));
-        }
-        break;
+        case CommandKind::Crevas:
+            createCrevas(realField(command, 1), realField(command, 2), realField(command, 3));
+            break;
+        case CommandKind::VehicleStartPoint: levelVertices->vehicleStartPoint = lastTrackPoint(); break;
+        case CommandKind::Sign:
+            addSign(command[1], engine::Vec2(realField(command, 2), realField(command, 3)), realField(command, 4),
+                    command[5], engine::Vec2(realField(command, 6), realField(command, 7)), realField(command, 8));
+            break;
+        case CommandKind::Script: parseSubScriptFile(command[1]); break;
+        case CommandKind::VehicleShadowAlpha:
+            levelVertices->vehicleShadowColor = engine::Color4B(0, 0, 0, lowByte(unsignedField(command[1])));
+            break;
+        case CommandKind::FloatSetting:
+            if (levelLookSettings_) *levelLookSettings_->floatSettingForKey(name) = realField(command, 1);
+            break;
+        case CommandKind::TerrainColor:
+            if (levelLookSettings_) *levelLookSettings_->terrainColorForKey(name) = getColorFromCommandArray(command);
+            break;
+        case CommandKind::Tint:
+            if (levelLookSettings_) {
+                *levelLookSettings_->tintForKey(name) =
+                    engine::Color3B(lowByte(integerField(command[1])), lowByte(integerField(command[2])),
+                                    lowByte(integerField(command[3])));
+            }
+            break;
     }
 }
 

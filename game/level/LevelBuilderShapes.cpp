@@ -78,9 +78,9 @@ void LevelBuilder::createRaceTrackVertPoint(engine::Point offset) {
     appendTrackPoint(engine::Point(last.x + stretchToGrid(offset.x), last.y + offset.y));
 }
 
-void LevelBuilder::createHillsWithSegmentCount(float count, float m1, float m2, float m3, float m4, float m5,
-                                               float m6, float m7, float m8, float f1, float f2, float f3,
-                                               float f4, float f5, float f6, float f7, float f8, float slope) {
+void LevelBuilder::createHillsWithSegmentCount(float count, float m1, float m2, float m3, float m4, float m5, float m6,
+                                               float m7, float m8, float f1, float f2, float f3, float f4, float f5,
+                                               float f6, float f7, float f8, float slope) {
     float f[8] = {f1, f2, f3, f4, f5, f6, f7, f8};
     for (float& frequency : f) {
         if (frequency <= 0) frequency = 1;
@@ -89,10 +89,9 @@ void LevelBuilder::createHillsWithSegmentCount(float count, float m1, float m2, 
     for (long long i = 1; static_cast<float>(i) < count; ++i) {
         const float fi = static_cast<float>(i);
         const float a = fi * kPi;
-        const float dy = m1 * (1 - std::cos(a / f[0])) + m2 * (1 - std::cos(a / f[1])) +
-                         m3 * (1 - std::cos(a / f[2])) + m4 * (1 - std::cos(a / f[3])) + m5 * std::sin(a / f[4]) +
-                         m6 * std::sin(a / f[5]) + m7 * std::sin(a / f[6]) + m8 * std::sin(a / f[7]) +
-                         fi * slope * kStep;
+        const float dy = m1 * (1 - std::cos(a / f[0])) + m2 * (1 - std::cos(a / f[1])) + m3 * (1 - std::cos(a / f[2])) +
+                         m4 * (1 - std::cos(a / f[3])) + m5 * std::sin(a / f[4]) + m6 * std::sin(a / f[5]) +
+                         m7 * std::sin(a / f[6]) + m8 * std::sin(a / f[7]) + fi * slope * kStep;
         if (!appendTrackPoint(engine::Point(origin.x + kStep * fi, origin.y + dy))) return;
     }
 }
@@ -141,8 +140,8 @@ void LevelBuilder::createStartPlatform() {
     createRaceTrackVertPoint(engine::Point(500, 0));
     store.startMarkPoint = lastTrackPoint() + engine::Point(0, 500);
 
-    const engine::Point run[] = {{500, 0},    {50, 500},   {700, -200}, {300, -800}, {350, -100},
-                                 {300, 500},  {250, -600}, {50, -600},  {600, -100}};
+    const engine::Point run[] = {{500, 0},   {50, 500},   {700, -200}, {300, -800}, {350, -100},
+                                 {300, 500}, {250, -600}, {50, -600},  {600, -100}};
     for (const engine::Point& offset : run) createRaceTrackVertPoint(offset);
     createSmoothConcaveJump(650, -2100);
     createHillsWithSegmentCount(20, 1, 1, 0, 0, 0, 0, 0, 0, 2, 10, 0, 0, 0, 0, 0, 0, 0);

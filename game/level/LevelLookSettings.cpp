@@ -25,13 +25,13 @@ constexpr TintMember kTintMembers[LevelLookSettings::kTintCount] = {
 };
 
 constexpr ColorMember kColorMembers[LevelLookSettings::kTerrainColorCount] = {
-    &LevelLookSettings::terrainSkyTopColor,          &LevelLookSettings::terrainSkyBottomColor,
-    &LevelLookSettings::terrainBackgroundTopColor,   &LevelLookSettings::terrainBackgroundBottomColor,
-    &LevelLookSettings::terrainRaceTrackTopColor,    &LevelLookSettings::terrainRaceTrackBottomColor,
-    &LevelLookSettings::terrainFrontTopTrimColor,    &LevelLookSettings::terrainFrontBottomTrimColor,
-    &LevelLookSettings::terrainFrontTopColor1,       &LevelLookSettings::terrainFrontBottomColor1,
-    &LevelLookSettings::terrainFrontTopColor2,       &LevelLookSettings::terrainFrontBottomColor2,
-    &LevelLookSettings::terrainFrontTopColor3,       &LevelLookSettings::terrainFrontBottomColor3,
+    &LevelLookSettings::terrainSkyTopColor,        &LevelLookSettings::terrainSkyBottomColor,
+    &LevelLookSettings::terrainBackgroundTopColor, &LevelLookSettings::terrainBackgroundBottomColor,
+    &LevelLookSettings::terrainRaceTrackTopColor,  &LevelLookSettings::terrainRaceTrackBottomColor,
+    &LevelLookSettings::terrainFrontTopTrimColor,  &LevelLookSettings::terrainFrontBottomTrimColor,
+    &LevelLookSettings::terrainFrontTopColor1,     &LevelLookSettings::terrainFrontBottomColor1,
+    &LevelLookSettings::terrainFrontTopColor2,     &LevelLookSettings::terrainFrontBottomColor2,
+    &LevelLookSettings::terrainFrontTopColor3,     &LevelLookSettings::terrainFrontBottomColor3,
 };
 
 template <size_t N>
@@ -58,11 +58,11 @@ const char* const LevelLookSettings::kTintKeys[kTintCount] = {
 };
 
 const char* const LevelLookSettings::kTerrainColorKeys[kTerrainColorCount] = {
-    "terrainSkyTopColor",        "terrainSkyBottomColor",       "terrainBackgroundTopColor",
-    "terrainBackgroundBottomColor", "terrainRaceTrackTopColor", "terrainRaceTrackBottomColor",
-    "terrainFrontTopTrimColor",  "terrainFrontBottomTrimColor", "terrainFrontTopColor1",
-    "terrainFrontBottomColor1",  "terrainFrontTopColor2",       "terrainFrontBottomColor2",
-    "terrainFrontTopColor3",     "terrainFrontBottomColor3",
+    "terrainSkyTopColor",           "terrainSkyBottomColor",       "terrainBackgroundTopColor",
+    "terrainBackgroundBottomColor", "terrainRaceTrackTopColor",    "terrainRaceTrackBottomColor",
+    "terrainFrontTopTrimColor",     "terrainFrontBottomTrimColor", "terrainFrontTopColor1",
+    "terrainFrontBottomColor1",     "terrainFrontTopColor2",       "terrainFrontBottomColor2",
+    "terrainFrontTopColor3",        "terrainFrontBottomColor3",
 };
 
 float* LevelLookSettings::floatSettingForKey(const std::string& key) {

@@ -64,7 +64,9 @@ public:
     float& floatSettingAt(size_t index);
     engine::Color3B& tintAt(size_t index);
     engine::Color4B& terrainColorAt(size_t index);
-    const float& floatSettingAt(size_t index) const { return const_cast<LevelLookSettings*>(this)->floatSettingAt(index); }
+    const float& floatSettingAt(size_t index) const {
+        return const_cast<LevelLookSettings*>(this)->floatSettingAt(index);
+    }
     const engine::Color3B& tintAt(size_t index) const { return const_cast<LevelLookSettings*>(this)->tintAt(index); }
     const engine::Color4B& terrainColorAt(size_t index) const {
         return const_cast<LevelLookSettings*>(this)->terrainColorAt(index);

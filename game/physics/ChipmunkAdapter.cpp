@@ -2,6 +2,8 @@
 
 #include <chipmunk/chipmunk_structs.h>
 
+#include <unistd.h>
+
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
-#include <unistd.h>
 
 #include "engine/base/Log.h"
 
@@ -103,8 +104,8 @@ cpFloat cpBodyGetAngVelLimit(const cpBody* body) {
 
 cpCollisionHandler* cpSpaceAddCollisionHandler(cpSpace* space, cpCollisionType a, cpCollisionType b,
                                                cpCollisionBeginFunc begin, cpCollisionPreSolveFunc preSolve,
-                                               cpCollisionPostSolveFunc postSolve,
-                                               cpCollisionSeparateFunc separate, void* data) {
+                                               cpCollisionPostSolveFunc postSolve, cpCollisionSeparateFunc separate,
+                                               void* data) {
     cpCollisionHandler* handler = cpSpaceAddCollisionHandler(space, a, b);
     // (a, b) and (b, a) are one handler in 7.0.3, which keeps the order of the first registration;
     // 6.x replaced the handler, so the callbacks saw the shapes in the order of the latest one.

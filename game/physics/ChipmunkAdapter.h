@@ -36,8 +36,12 @@ inline void cpBodySetAngVel(cpBody* body, cpFloat angularVelocity) { cpBodySetAn
 inline cpVect cpBodyGetRot(const cpBody* body) { return cpBodyGetRotation(body); }
 inline cpVect cpBodyLocal2World(const cpBody* body, cpVect point) { return cpBodyLocalToWorld(body, point); }
 inline cpVect cpBodyWorld2Local(const cpBody* body, cpVect point) { return cpBodyWorldToLocal(body, point); }
-inline cpVect cpBodyGetVelAtWorldPoint(cpBody* body, cpVect point) { return cpBodyGetVelocityAtWorldPoint(body, point); }
-inline cpVect cpBodyGetVelAtLocalPoint(cpBody* body, cpVect point) { return cpBodyGetVelocityAtLocalPoint(body, point); }
+inline cpVect cpBodyGetVelAtWorldPoint(cpBody* body, cpVect point) {
+    return cpBodyGetVelocityAtWorldPoint(body, point);
+}
+inline cpVect cpBodyGetVelAtLocalPoint(cpBody* body, cpVect point) {
+    return cpBodyGetVelocityAtLocalPoint(body, point);
+}
 
 /// A dynamic body with the 6.x behaviour: velocity limits (infinite until set) and force and
 /// torque that stay set across steps until changed. Free it with cpBodyFree as usual. Every
@@ -105,8 +109,8 @@ inline cpBitmask cpShapeGetLayers(const cpShape* shape) { return cpShapeGetFilte
 /// Returns Chipmunk's handler.
 cpCollisionHandler* cpSpaceAddCollisionHandler(cpSpace* space, cpCollisionType a, cpCollisionType b,
                                                cpCollisionBeginFunc begin, cpCollisionPreSolveFunc preSolve,
-                                               cpCollisionPostSolveFunc postSolve,
-                                               cpCollisionSeparateFunc separate, void* data);
+                                               cpCollisionPostSolveFunc postSolve, cpCollisionSeparateFunc separate,
+                                               void* data);
 /// 7.0.3 cannot remove a handler: this puts the default callbacks back and clears the user data.
 void cpSpaceRemoveCollisionHandler(cpSpace* space, cpCollisionType a, cpCollisionType b);
 

@@ -184,8 +184,8 @@ void GamePlayScene::updateParallaxNode() {
     }
     for (int layer = 0; layer < 3; ++layer) {
         if (!parallaxSprites[layer]) continue;
-        updateParallaxPair(parallaxSprites[layer], parallaxMirrorSprites[layer], speed * parallaxLayerSpeedFactor[layer],
-                           parallaxLayerY[layer]);
+        updateParallaxPair(parallaxSprites[layer], parallaxMirrorSprites[layer],
+                           speed * parallaxLayerSpeedFactor[layer], parallaxLayerY[layer]);
     }
 }
 

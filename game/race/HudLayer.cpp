@@ -16,8 +16,8 @@
 #include "game/data/CorvaneGameUtility.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
-#include "game/shell/CorvaneGameManager.h"
 #include "game/race/RaceTrackGPSMapLayer.h"
+#include "game/shell/CorvaneGameManager.h"
 
 namespace {
 

@@ -85,7 +85,7 @@ public:
     // --- game-services achievements -------------------------------------------------------------
     /// Finishing the tenth track of terrain 0, 1 or 2.
     static constexpr const char* kAreaCompleteAchievementIds[3] = {"CgkIqv3trailEAIQDA", "CgkIqv3trailEAIQDB",
-                                                                  "CgkIqv3trailEAIQDC"};
+                                                                   "CgkIqv3trailEAIQDC"};
     /// The first counted race, and again with every tenth.
     static constexpr const char* kFirstRaceAchievementId = "CgkIqv3trailEAIQDD";
     static constexpr const char* kTenRacesAchievementId = "CgkIqv3trailEAIQDE";

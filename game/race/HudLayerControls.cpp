@@ -39,8 +39,8 @@ void HudLayer::readOptions() {
     } else {
         const float sensitivity = options->valueForKey(kOptionsTiltSensitivity)->floatValue();
         if (!std::isfinite(sensitivity)) {
-            engine::log("HudLayer: %s in \"%s\" is not a number; using %.2f", kOptionsTiltSensitivity,
-                        kOptionsFileName, kDefaultTiltSensitivity);
+            engine::log("HudLayer: %s in \"%s\" is not a number; using %.2f", kOptionsTiltSensitivity, kOptionsFileName,
+                        kDefaultTiltSensitivity);
             tiltSensitivity = kDefaultTiltSensitivity;
         } else {
             tiltSensitivity = std::clamp(sensitivity, 0.0f, 1.0f);

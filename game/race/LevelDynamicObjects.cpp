@@ -80,7 +80,8 @@ void LevelDynamicObjects::setCameraFocusOnDynamicObject(const std::string& name)
                 character->setHasCameraFocus(false);
             }
         }
-        if (auto* focused = dynamic_cast<Character*>(objectsByName->objectForKey(name))) focused->setHasCameraFocus(true);
+        if (auto* focused = dynamic_cast<Character*>(objectsByName->objectForKey(name)))
+            focused->setHasCameraFocus(true);
     }
     LevelVertices* vertices = CorvaneGameManager::sharedManager()->getLevelVerticesPtr();
     cameraFocalPoint = vertices ? vertices->vehicleStartPoint : engine::Vec2();

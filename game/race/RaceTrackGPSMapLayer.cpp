@@ -7,11 +7,11 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/draw/CorvaneDrawNode.h"
+#include "game/draw/CorvaneLineDrawNode.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
-#include "game/draw/CorvaneDrawNode.h"
-#include "game/draw/CorvaneLineDrawNode.h"
 #include "game/vehicles/CharacterVehicle.h"
 
 namespace {
@@ -33,24 +33,19 @@ constexpr double kLargestWorldX = 1e9;
 
 /// floor(x) as an integer, within +-1e9; 0 for a value that is not a number.
 long long flooredWorldX(float x) {
-    if (std::isnan(x))
-        return 0;
-    return static_cast<long long>(
-        std::floor(std::clamp(static_cast<double>(x), -kLargestWorldX, kLargestWorldX)));
+    if (std::isnan(x)) return 0;
+    return static_cast<long long>(std::floor(std::clamp(static_cast<double>(x), -kLargestWorldX, kLargestWorldX)));
 }
 
 /// The integer part of x (towards zero), within +-1e9; 0 for a value that is not a number.
 long long truncatedWorldX(float x) {
-    if (std::isnan(x))
-        return 0;
+    if (std::isnan(x)) return 0;
     return static_cast<long long>(std::clamp(static_cast<double>(x), -kLargestWorldX, kLargestWorldX));
 }
 
 }  // namespace
 
-RaceTrackGPSMapLayer* RaceTrackGPSMapLayer::create() {
-    return engine::createAutoreleased<RaceTrackGPSMapLayer>();
-}
+RaceTrackGPSMapLayer* RaceTrackGPSMapLayer::create() { return engine::createAutoreleased<RaceTrackGPSMapLayer>(); }
 
 RaceTrackGPSMapLayer* RaceTrackGPSMapLayer::createWithTrackTopNode(const CorvaneDrawNode* trackTopNode) {
     return engine::createAutoreleased<RaceTrackGPSMapLayer>(trackTopNode);
@@ -67,8 +62,7 @@ bool RaceTrackGPSMapLayer::init() {
 }
 
 bool RaceTrackGPSMapLayer::init(const CorvaneDrawNode* trackTopNode) {
-    if (!Layer::init())
-        return false;
+    if (!Layer::init()) return false;
     const float panelScale = panelScaleForWindowHeight(engine::Director::getInstance()->getWinSize().height);
     setScaleX(panelScale);
     setScaleY(panelScale);
@@ -79,13 +73,11 @@ bool RaceTrackGPSMapLayer::init(const CorvaneDrawNode* trackTopNode) {
         const StripVertex* vertices = trackTopNode->getVertColorArray();
         const unsigned pairs = trackTopNode->getTriangleStripVertexCount();
         trackProfile.reserve(pairs);
-        for (unsigned i = 0; i < pairs; ++i)
-            trackProfile.emplace_back(vertices[2 * i + 1].x, vertices[2 * i + 1].y);
+        for (unsigned i = 0; i < pairs; ++i) trackProfile.emplace_back(vertices[2 * i + 1].x, vertices[2 * i + 1].y);
     }
 
     lineNode = CorvaneLineDrawNode::create();
-    if (!lineNode)
-        return false;
+    if (!lineNode) return false;
     lineNode->setLineWidth(kLineWidth);
     addChild(lineNode, kLineZOrder);
 
@@ -123,44 +115,37 @@ void RaceTrackGPSMapLayer::createBackground() {
 }
 
 float RaceTrackGPSMapLayer::panelScaleForWindowHeight(float windowHeight) {
-    if (std::isnan(windowHeight))
-        return kMinPanelScale;
-    return std::clamp(windowHeight / kReferenceWindowHeight * kPanelScaleFactor, kMinPanelScale,
-                      kMaxPanelScale);
+    if (std::isnan(windowHeight)) return kMinPanelScale;
+    return std::clamp(windowHeight / kReferenceWindowHeight * kPanelScaleFactor, kMinPanelScale, kMaxPanelScale);
 }
 
 int RaceTrackGPSMapLayer::roundToProfileStep(float x) {
     long long xr = flooredWorldX(x);
     const long long r = xr % kProfileStep;  // keeps the sign of xr
     xr -= r;
-    if (r > kProfileStep / 2 - 1)
-        xr += kProfileStep;
+    if (r > kProfileStep / 2 - 1) xr += kProfileStep;
     return static_cast<int>(xr);
 }
 
 unsigned RaceTrackGPSMapLayer::getArrayIndexForXCoord(float x) const {
     const long long i = truncatedWorldX(x) / kProfileStep;
-    if (i < 1 || trackProfile.empty())
-        return 0;
+    if (i < 1 || trackProfile.empty()) return 0;
     return static_cast<unsigned>(std::min<long long>(i, static_cast<long long>(trackProfile.size()) - 1));
 }
 
 engine::Point RaceTrackGPSMapLayer::getTrackHeightAtXCoord(float x) const {
-    if (trackProfile.empty())
-        return {0, 0};
+    if (trackProfile.empty()) return {0, 0};
     return trackProfile[getArrayIndexForXCoord(x)];
 }
 
 void RaceTrackGPSMapLayer::updateMap(float) {
     LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
     CharacterVehicle* vehicle = objects ? objects->getPlayerVehicle() : nullptr;
-    if (!vehicle)
-        return;
+    if (!vehicle) return;
     updateGPSMapWithVehiclePosition(vehicle->getFocusPosition());
 }
 
-engine::Vec2 RaceTrackGPSMapLayer::mapPosition(unsigned index, float originX, float vehicleY,
-                                               bool& inBand) const {
+engine::Vec2 RaceTrackGPSMapLayer::mapPosition(unsigned index, float originX, float vehicleY, bool& inBand) const {
     const engine::Point& p = trackProfile[index];
     const float y = (p.y - vehicleY) * kMapScale + kVehicleMapY;
     inBand = y >= kPlotBottom && y <= kPlotTop;
@@ -169,17 +154,14 @@ engine::Vec2 RaceTrackGPSMapLayer::mapPosition(unsigned index, float originX, fl
 
 void RaceTrackGPSMapLayer::updateGPSMapWithVehiclePosition(const engine::Vec2& p) {
     // A position that is not a number leaves the last picture in place.
-    if (std::isnan(p.x) || std::isnan(p.y))
-        return;
+    if (std::isnan(p.x) || std::isnan(p.y)) return;
     lineNode->clear();
-    if (trackProfile.empty())
-        return;
+    if (trackProfile.empty()) return;
 
     const float start = static_cast<float>(roundToProfileStep(p.x) - kLookBehind);
     const float originX = getTrackHeightAtXCoord(start).x;
     const unsigned first = getArrayIndexForXCoord(originX);
-    const unsigned last =
-        std::min<unsigned>(first + kPointsPerUpdate, static_cast<unsigned>(trackProfile.size()) - 1);
+    const unsigned last = std::min<unsigned>(first + kPointsPerUpdate, static_cast<unsigned>(trackProfile.size()) - 1);
 
     bool inBand = false;
     engine::Vec2 previous = mapPosition(first, originX, p.y, inBand);
@@ -187,8 +169,7 @@ void RaceTrackGPSMapLayer::updateGPSMapWithVehiclePosition(const engine::Vec2& p
     for (unsigned i = first + 1; i < last; ++i) {
         const engine::Vec2 current = mapPosition(i, originX, p.y, inBand);
         // A segment whose end leaves the band is dropped; the next one starts from the clamped point.
-        if (inBand)
-            lineNode->drawLine({previous.x, previous.y, 0}, {current.x, current.y, 0}, kLineColour);
+        if (inBand) lineNode->drawLine({previous.x, previous.y, 0}, {current.x, current.y, 0}, kLineColour);
         previous = current;
     }
 }

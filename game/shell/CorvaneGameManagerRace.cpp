@@ -4,14 +4,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
 #include "game/audio/CorvaneGameAudio.h"
+#include "game/level/LevelVertices.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
-#include "game/level/LevelVertices.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/services/CorvaneAdManager.h"
-#include "game/track/LevelStaticObjects.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/track/LevelStaticObjects.h"
 
 namespace {
 

@@ -88,8 +88,8 @@ void CorvaneGameManager::loadConfigDataFromServer() {
     auto* request = new engine::HttpRequest();
     request->setUrl(getConfigRequestUrl());
     request->setRequestType(engine::HttpRequest::Type::GET);
-    request->setResponseCallback(this,
-                                 static_cast<engine::SEL_HttpResponse>(&CorvaneGameManager::onHttpConfigRequestCompleted));
+    request->setResponseCallback(
+        this, static_cast<engine::SEL_HttpResponse>(&CorvaneGameManager::onHttpConfigRequestCompleted));
     request->setTag(kConfigRequestTag);
     engine::HttpClient* client = engine::HttpClient::getInstance();
     // Set on the shared client, so it holds for every later request too.

@@ -3,8 +3,8 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
-#include "game/level/CorvanePoint.h"
 #include "game/draw/StripVertexArray.h"
+#include "game/level/CorvanePoint.h"
 
 class LevelVertices;
 

@@ -13,10 +13,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/draw/CorvaneDrawNode.h"
 #include "game/level/LevelLookSettings.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
-#include "game/draw/CorvaneDrawNode.h"
 
 const int LevelStaticObjects::kBandZOrders[kBandCount] = {-100050, -50, 3000, 2000, 1000, 4000};
 
@@ -71,8 +71,8 @@ engine::Color3B LevelStaticObjects::vehicleTint() const {
 }
 
 RaceTrackColors LevelStaticObjects::trackColorsForTerrain(unsigned terrain) const {
-    return RaceTrackColors::forTerrain(terrain, environment.lookSettings ? *environment.lookSettings
-                                                                         : LevelLookSettings());
+    return RaceTrackColors::forTerrain(terrain,
+                                       environment.lookSettings ? *environment.lookSettings : LevelLookSettings());
 }
 
 void LevelStaticObjects::createWorldForGamePlay() {

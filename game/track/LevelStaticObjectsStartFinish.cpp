@@ -30,7 +30,9 @@ constexpr std::array<Lamp, 5> kLamps = {{
     {15, 45, "startLightRed.png", "", "red"},
 }};
 
-std::string lampKey(const Lamp& lamp, int pole) { return std::string(lamp.colour) + std::to_string(pole) + lamp.suffix; }
+std::string lampKey(const Lamp& lamp, int pole) {
+    return std::string(lamp.colour) + std::to_string(pole) + lamp.suffix;
+}
 
 struct BannerPlace {
     bool atFinish;

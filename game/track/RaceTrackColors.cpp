@@ -21,6 +21,8 @@ constexpr Color4B kFinishFront{255, 150, 150, 255};
 constexpr float kMaxSlope = 0.06f;
 constexpr float kFlatShade = 0.94f;
 
+// The colours by band, in the order of RaceTrackColors' fields.
+// clang-format off
 // Canterbury: ice blue and white.
 constexpr RaceTrackColors kTerrain0{W, kSkyBottom, B, W, W, I, W, I, B, I, I, W, W, {100, 100, 100, 255},
                                     kStartFront, kLineBack, kFinishFront, kLineBack};
@@ -34,6 +36,7 @@ constexpr Color4B kDarkGreen{59, 77, 34, 255};
 constexpr Color4B kGreen{113, 155, 66, 255};
 constexpr RaceTrackColors kTerrain2{W, kSkyBottom, B, W, W, I, W, W, kDarkGreen, kGreen, kGreen, kDarkGreen,
                                     kDarkGreen, {0, 0, 0, 0}, kStartFront, kLineBack, kFinishFront, kLineBack};
+// clang-format on
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chipmunk/chipmunk.h>
+
 #include <sys/time.h>
 
 #include <functional>

@@ -36,10 +36,9 @@ struct JointStep {
     Wheel wheel;
 };
 constexpr JointStep kJointOrder[] = {
-    {Joint::Groove, Wheel::Guide},  {Joint::Spring, Wheel::Guide},
-    {Joint::Groove, Wheel::Middle}, {Joint::Spring, Wheel::Middle}, {Joint::Motor, Wheel::Middle},
-    {Joint::Groove, Wheel::Ski},    {Joint::Spring, Wheel::Ski},
-    {Joint::Groove, Wheel::Rear},   {Joint::Spring, Wheel::Rear},
+    {Joint::Groove, Wheel::Guide},  {Joint::Spring, Wheel::Guide}, {Joint::Groove, Wheel::Middle},
+    {Joint::Spring, Wheel::Middle}, {Joint::Motor, Wheel::Middle}, {Joint::Groove, Wheel::Ski},
+    {Joint::Spring, Wheel::Ski},    {Joint::Groove, Wheel::Rear},  {Joint::Spring, Wheel::Rear},
     {Joint::Motor, Wheel::Ski},     {Joint::Motor, Wheel::Rear},
 };
 
@@ -115,8 +114,9 @@ engine::Sprite* CharacterSnowmobile::addVehicleSprite(const char* frameName, eng
     engine::Sprite* sprite = frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!sprite) {
         if (!reportedMissingFrame) {
-            engine::log("CharacterSnowmobile: no frame \"%s\" in the sprite-frame cache; the vehicle is drawn without it",
-                        frameName);
+            engine::log(
+                "CharacterSnowmobile: no frame \"%s\" in the sprite-frame cache; the vehicle is drawn without it",
+                frameName);
             reportedMissingFrame = true;
         }
         sprite = engine::Sprite::create();
@@ -244,9 +244,9 @@ void CharacterSnowmobile::initPhysics() {
                 addConstraint(wheelParts.groove);
                 break;
             case Joint::Spring:
-                wheelParts.spring = cpDampedSpringNew(chassisBody, wheelParts.body, vectOf(geometry.springAnchor),
-                                                      cpvzero, geometry.restLength, geometry.stiffness,
-                                                      geometry.damping);
+                wheelParts.spring =
+                    cpDampedSpringNew(chassisBody, wheelParts.body, vectOf(geometry.springAnchor), cpvzero,
+                                      geometry.restLength, geometry.stiffness, geometry.damping);
                 addConstraint(wheelParts.spring);
                 break;
             case Joint::Motor:
@@ -312,8 +312,9 @@ void CharacterSnowmobile::createDynamicDriver() {
         if (engine::SpriteFrame* frame = cache->findSpriteFrame(name)) frames->addObject(frame);
     }
     if (frames->count() != static_cast<size_t>(kDriverFrameCount)) {
-        engine::log("CharacterSnowmobile: the driver frames \"rider_1.png\" to \"rider_9.png\" are incomplete; the "
-                    "driver is not animated");
+        engine::log(
+            "CharacterSnowmobile: the driver frames \"rider_1.png\" to \"rider_9.png\" are incomplete; the "
+            "driver is not animated");
         frames->removeAllObjects();
     }
     driverFrames = frames;

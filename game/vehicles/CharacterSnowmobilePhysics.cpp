@@ -69,14 +69,18 @@ void CharacterSnowmobile::updateVehicleControls() {
     double torque = 0;
     if (isCrashed) {
         driverTargetFrame = driverFrameCount / 2;
-        if (driverFrame < driverTargetFrame) ++driverFrame;
-        else if (driverFrame > driverTargetFrame) --driverFrame;
+        if (driverFrame < driverTargetFrame)
+            ++driverFrame;
+        else if (driverFrame > driverTargetFrame)
+            --driverFrame;
     } else {
         driverTargetFrame = static_cast<int>(std::floor(lean * driverFrameCount));
         driverStepToggle ^= 1;
         if (driverStepToggle == 0) {
-            if (driverFrame < driverTargetFrame) ++driverFrame;
-            else if (driverFrame > driverTargetFrame) --driverFrame;
+            if (driverFrame < driverTargetFrame)
+                ++driverFrame;
+            else if (driverFrame > driverTargetFrame)
+                --driverFrame;
         }
         driverFrame = std::clamp(driverFrame, 0, driverFrameCount - 1);
         torque = (static_cast<double>(lean) - 0.5) * kLeanTorque * rotationMultiplier;

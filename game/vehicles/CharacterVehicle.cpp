@@ -353,8 +353,7 @@ float CharacterVehicle::wheelSprayAngle(cpVect direction, float drive) {
     return static_cast<float>(base + (drive == 1.0f ? kWheelSprayForwardAngle : kWheelSprayBackwardAngle));
 }
 
-bool CharacterVehicle::wheelSprayColorForArea(unsigned terrain, engine::Color4B trackTopColor,
-                                              engine::Color4F& color) {
+bool CharacterVehicle::wheelSprayColorForArea(unsigned terrain, engine::Color4B trackTopColor, engine::Color4F& color) {
     if (terrain >= kAreasWithTrackColours) return false;
     // A track-top colour the script never set has alpha 0: the snow is white then.
     const engine::Color4B chosen = trackTopColor.a != 0 ? trackTopColor : engine::Color4B(255, 255, 255, 255);

@@ -1,11 +1,10 @@
 // The vehicle's contact handlers against the track: which wheels touch and whether the top hit.
 // They run inside the physics step and only write plain fields of the vehicle.
 
-#include "game/vehicles/CharacterVehicle.h"
-
 #include <chipmunk/chipmunk_structs.h>
 
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/vehicles/CharacterVehicle.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "host/desktop/DesktopAds.h"
 
-#include "game/contract/HostContract.h"
 #include "bridge/NativeHostBackend.h"
+#include "game/contract/HostContract.h"
 
 namespace host {
 
-using bridge::HostValue;
 using bridge::HostArgs;
+using bridge::HostValue;
 
 void DesktopAds::registerMethods(bridge::NativeHostBackend& backend) {
     backend.registerMethod(contract::googleAds::kShowInterstitialAdIfReady,

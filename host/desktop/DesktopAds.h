@@ -6,7 +6,6 @@ class NativeHostBackend;
 
 namespace host {
 
-
 /// The desktop shows no ads: no interstitial is ever ready and the banner calls do nothing.
 class DesktopAds {
 public:

@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/NativeHostBackend.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
-#include "bridge/NativeHostBackend.h"
 
 namespace host {
 
-using bridge::HostValue;
 using bridge::HostArgs;
+using bridge::HostValue;
 namespace {
 
 constexpr const char kFileHeader[] = "wintrovale game services 1";
@@ -27,7 +27,7 @@ namespace activity = contract::gameActivity;
 
 // What registerMethods registers.
 constexpr bridge::HostMethod kMethods[] = {
-    activity::kSignInUser, activity::kSignOutUser,      activity::kIsUserSignedIn,    activity::kGetUserName,
+    activity::kSignInUser, activity::kSignOutUser,     activity::kIsUserSignedIn,   activity::kGetUserName,
     activity::kPostScore,  activity::kPostAchievement, activity::kShowLeaderboards, activity::kShowAchievements,
 };
 
@@ -84,9 +84,7 @@ void DesktopGameServices::unregisterMethods(bridge::NativeHostBackend& backend) 
     for (const bridge::HostMethod& method : kMethods) backend.unregisterMethod(method);
 }
 
-std::string DesktopGameServices::getUserName() const {
-    return signedIn_ ? operatingSystemUserName() : std::string();
-}
+std::string DesktopGameServices::getUserName() const { return signedIn_ ? operatingSystemUserName() : std::string(); }
 
 void DesktopGameServices::postScore(const std::string& leaderboardId, int64_t score) {
     if (!isValidId(leaderboardId) || score < 0) {
@@ -172,8 +170,8 @@ std::string DesktopGameServices::operatingSystemUserName() {
 bool DesktopGameServices::isValidId(const std::string& id) {
     if (id.empty() || id.size() > kMaxIdLength) return false;
     for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;

@@ -12,7 +12,6 @@ class NativeHostBackend;
 
 namespace host {
 
-
 /// The desktop's game services: a local profile signed in as the operating-system user, with each
 /// leaderboard's best score (the lowest: scores are race times in milliseconds) and the unlocked
 /// achievements kept in a file in the writable directory, replaced atomically on every change.

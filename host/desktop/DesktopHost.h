@@ -11,7 +11,6 @@ class NativeHostBackend;
 
 namespace host {
 
-
 /// Everything the desktop game's host supplies besides sound: game services, ads and URL opening,
 /// registered in the host bridge's native backend. The desktop main keeps one for the whole run.
 class DesktopHost {

@@ -8,17 +8,17 @@
 #include <thread>
 #include <utility>
 
+#include "bridge/NativeHostBackend.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpUrl.h"
 #include "game/contract/HostContract.h"
-#include "bridge/NativeHostBackend.h"
 
 extern char** environ;
 
 namespace host {
 
-using bridge::HostValue;
 using bridge::HostArgs;
+using bridge::HostValue;
 
 DesktopUrlOpener::DesktopUrlOpener(std::string program) : program_(std::move(program)) {}
 

@@ -8,7 +8,6 @@ class NativeHostBackend;
 
 namespace host {
 
-
 /// Opens web pages with the system's URL opener. Only http and https addresses are opened, and the
 /// opener is started directly with a fixed argument list (program, address), never through a shell.
 class DesktopUrlOpener {

@@ -1,3 +1,5 @@
+#include "bridge/HostBridge.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "bridge/HostBridge.h"
 
 using bridge::HostArgs;
 using bridge::HostBackend;
@@ -110,8 +111,8 @@ TEST_F(HostBridgeTest, ArgumentsThatDoNotFitTheSignatureSkipTheCall) {
 
 TEST_F(HostBridgeTest, AnUnsupportedSignatureIsRefusedAtRegistrationAndAtTheCall) {
     engine::LogCapture capture;
-    EXPECT_FALSE(bridge().getNativeBackend().registerMethod(kClass, "f", "(D)V",
-                                                            [](const HostArgs&) { return HostValue(); }));
+    EXPECT_FALSE(
+        bridge().getNativeBackend().registerMethod(kClass, "f", "(D)V", [](const HostArgs&) { return HostValue(); }));
     EXPECT_FALSE(bridge().getNativeBackend().registerMethod(kClass, "f", "()V", nullptr));
     EXPECT_FALSE(bridge().callStatic(kClass, "f", "(D)V").has_value());
     EXPECT_EQ(capture.lineCount(), 3);
@@ -205,10 +206,12 @@ TEST_F(HostBridgeTest, AHostMethodValueNamesTheSameMethodAsItsThreeTexts) {
     EXPECT_EQ(calls, (std::vector<std::string>{"v", "z", "i 3", "j", "f", "s \"a\"", "z"}));
 
     using Key = bridge::NativeHostBackend::Key;
-    EXPECT_EQ(native.getMethodKeys(),
-              (std::vector<Key>{{kClass, "f", "()F"}, {kClass, "i", "(I)I"}, {kClass, "j", "()J"},
-                                {kClass, "s", "(Ljava/lang/String;)Ljava/lang/String;"}, {kClass, "v", "()V"},
-                                {kClass, "z", "()Z"}}));
+    EXPECT_EQ(native.getMethodKeys(), (std::vector<Key>{{kClass, "f", "()F"},
+                                                        {kClass, "i", "(I)I"},
+                                                        {kClass, "j", "()J"},
+                                                        {kClass, "s", "(Ljava/lang/String;)Ljava/lang/String;"},
+                                                        {kClass, "v", "()V"},
+                                                        {kClass, "z", "()Z"}}));
     for (const Row& row : rows) native.unregisterMethod(row.method);
     for (const Row& row : rows) EXPECT_FALSE(native.hasMethod(row.method)) << row.method.name;
     EXPECT_TRUE(native.getMethodKeys().empty());
@@ -222,8 +225,11 @@ TEST(HostMethod, HasSignatureComparesTheWholeText) {
         bool same;
     };
     const Row rows[] = {
-        {"(Ljava/lang/String;J)V", true}, {"(Ljava/lang/String;J)", false}, {"(Ljava/lang/String;J)VV", false},
-        {"(Ljava/lang/String;I)V", false}, {"", false},
+        {"(Ljava/lang/String;J)V", true},
+        {"(Ljava/lang/String;J)", false},
+        {"(Ljava/lang/String;J)VV", false},
+        {"(Ljava/lang/String;I)V", false},
+        {"", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

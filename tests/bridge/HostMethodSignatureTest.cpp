@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "bridge/HostMethodSignature.h"
+
+#include <gtest/gtest.h>
 
 using bridge::HostMethodSignature;
 using bridge::HostType;
@@ -19,7 +19,8 @@ TEST(HostMethodSignature, ParsesTheSignaturesTheHostUses) {
         {"(Ljava/lang/String;ZFFF)I",
          {HostType::String, HostType::Boolean, HostType::Float, HostType::Float, HostType::Float},
          HostType::Int},
-        {"(Ljava/lang/String;ILjava/lang/String;)V", {HostType::String, HostType::Int, HostType::String},
+        {"(Ljava/lang/String;ILjava/lang/String;)V",
+         {HostType::String, HostType::Int, HostType::String},
          HostType::Void},
         {"(IF)V", {HostType::Int, HostType::Float}, HostType::Void},
         {"()F", {}, HostType::Float},
@@ -36,9 +37,21 @@ TEST(HostMethodSignature, ParsesTheSignaturesTheHostUses) {
 
 TEST(HostMethodSignature, RefusesAnythingElse) {
     const char* rows[] = {
-        "",       "V",      "()",        "(V)V",         "()VV",          "(I",   "I)V",     "(D)V",
-        "()[I",   "(Ljava/lang/Object;)V", "(Ljava/lang/String)V", "(Ljava/lang/String;", "()Ljava/lang/String",
-        " ()V",   "()V ",
+        "",
+        "V",
+        "()",
+        "(V)V",
+        "()VV",
+        "(I",
+        "I)V",
+        "(D)V",
+        "()[I",
+        "(Ljava/lang/Object;)V",
+        "(Ljava/lang/String)V",
+        "(Ljava/lang/String;",
+        "()Ljava/lang/String",
+        " ()V",
+        "()V ",
     };
     for (const char* text : rows) {
         SCOPED_TRACE(text);

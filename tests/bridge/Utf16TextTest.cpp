@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "bridge/Utf16Text.h"
+
+#include <gtest/gtest.h>
 
 using bridge::Utf16Text;
 
@@ -14,8 +14,8 @@ TEST(Utf16Text, WellFormedTextRoundTrips) {
         {"Anonymous", u"Anonymous"},
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},  // NUL is a character like any other
         {"Spirit Mountain \xC3\xA9", u"Spirit Mountain \u00E9"},
-        {"\xE2\x9D\x84", u"\u2744"},                       // snowflake
-        {"\xF0\x9F\x8F\x82", u"\U0001F3C2"},               // snowboarder: a surrogate pair
+        {"\xE2\x9D\x84", u"\u2744"},          // snowflake
+        {"\xF0\x9F\x8F\x82", u"\U0001F3C2"},  // snowboarder: a surrogate pair
         {"\xEF\xBF\xBF", u"\uFFFF"},
     };
     for (const Row& row : rows) {
@@ -50,7 +50,9 @@ TEST(Utf16Text, LoneSurrogatesFromJavaBecomeReplacementCharacters) {
     const std::u16string high = {u'a', 0xD83C, u'b'};
     const std::u16string low = {0xDF82};
     const std::u16string swapped = {0xDF82, 0xD83C};
-    EXPECT_EQ(Utf16Text::toUtf8(high), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16Text::toUtf8(high),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Utf16Text::toUtf8(low), "\xEF\xBF\xBD");
     EXPECT_EQ(Utf16Text::toUtf8(swapped), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }

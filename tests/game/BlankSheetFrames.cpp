@@ -14,7 +14,8 @@ BlankSheetFrames::BlankSheetFrames(int sheetSize, const std::vector<BlankFrame>&
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (const BlankFrame& frame : frames) {
         cache->addSpriteFrame(
-            engine::SpriteFrame::createWithTexture(sheet, engine::Rect(frame.x, frame.y, frame.w, frame.h)), frame.name);
+            engine::SpriteFrame::createWithTexture(sheet, engine::Rect(frame.x, frame.y, frame.w, frame.h)),
+            frame.name);
     }
 }
 

@@ -79,8 +79,8 @@ std::vector<int16_t> sine(double frequency, double seconds, int sampleRate, doub
     std::vector<int16_t> out(frames * static_cast<size_t>(channels));
     for (size_t i = 0; i < frames; ++i) {
         const double value = amplitude * 32767 * std::sin(2 * kPi * frequency * static_cast<double>(i) / sampleRate);
-        for (int c = 0; c < channels; ++c) out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
-            static_cast<int16_t>(std::lround(value));
+        for (int c = 0; c < channels; ++c)
+            out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<int16_t>(std::lround(value));
     }
     return out;
 }
@@ -103,11 +103,10 @@ std::string encodeMp3(const std::vector<int16_t>& samples, int channels, int sam
     const int frames = static_cast<int>(samples.size() / static_cast<size_t>(channels));
     std::vector<unsigned char> out(static_cast<size_t>(frames) * 5 / 4 + 7200 + 8192);
     std::vector<int16_t> samplesCopy = samples;
-    const int written = channels == 2
-                            ? lame_encode_buffer_interleaved(lame, samplesCopy.data(), frames, out.data(),
-                                                             static_cast<int>(out.size()))
-                            : lame_encode_buffer(lame, samplesCopy.data(), samplesCopy.data(), frames, out.data(),
-                                                 static_cast<int>(out.size()));
+    const int written = channels == 2 ? lame_encode_buffer_interleaved(lame, samplesCopy.data(), frames, out.data(),
+                                                                       static_cast<int>(out.size()))
+                                      : lame_encode_buffer(lame, samplesCopy.data(), samplesCopy.data(), frames,
+                                                           out.data(), static_cast<int>(out.size()));
     if (written < 0) {
         lame_close(lame);
         return {};
@@ -121,7 +120,8 @@ std::string encodeMp3(const std::vector<int16_t>& samples, int channels, int sam
     // The tag frame, with the encoder delay and padding, goes over the first frame LAME left for it.
     unsigned char tag[4096];
     const size_t tagBytes = lame_get_lametag_frame(lame, tag, sizeof tag);
-    if (tagBytes > 0 && tagBytes <= bytes.size()) bytes.replace(0, tagBytes, reinterpret_cast<const char*>(tag), tagBytes);
+    if (tagBytes > 0 && tagBytes <= bytes.size())
+        bytes.replace(0, tagBytes, reinterpret_cast<const char*>(tag), tagBytes);
     lame_close(lame);
     return bytes;
 }

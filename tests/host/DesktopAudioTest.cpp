@@ -1,19 +1,20 @@
+#include "host/desktop/audio/DesktopAudio.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "AudioAnalysis.h"
 #include "TestFileSystem.h"
+#include "bridge/HostBridge.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "bridge/HostBridge.h"
 #include "game/contract/HostContract.h"
-#include "host/desktop/audio/DesktopAudio.h"
 #include "host/desktop/audio/WavFile.h"
 
-using host::DesktopAudio;
 using bridge::HostBridge;
 using bridge::HostValue;
+using host::DesktopAudio;
 
 namespace {
 

@@ -12,8 +12,8 @@
 using audio_test::channel;
 using audio_test::dominantFrequency;
 using audio_test::rms;
-using host::EffectPlayer;
 using bridge::HostValue;
+using host::EffectPlayer;
 using host::WavFile;
 namespace sound = contract::corvaneSound;
 
@@ -172,9 +172,12 @@ TEST_F(DesktopEffectsTest, MissingBrokenOrEscapingFilesGiveSilenceAndALogLine) {
         const char* logged;
     };
     const Row rows[] = {
-        {"noSuchEffect.wav", "noSuchEffect.wav"}, {"garbage.wav", "not a 16-bit PCM WAV"},
-        {"eightBit.wav", "8 bits"},               {"cut.wav", "short format chunk"},
-        {"empty.wav", "empty.wav"},               {"../outside.wav", "refusing"},
+        {"noSuchEffect.wav", "noSuchEffect.wav"},
+        {"garbage.wav", "not a 16-bit PCM WAV"},
+        {"eightBit.wav", "8 bits"},
+        {"cut.wav", "short format chunk"},
+        {"empty.wav", "empty.wav"},
+        {"../outside.wav", "refusing"},
         {"", "no file name"},
     };
     for (const Row& row : rows) {

@@ -1,19 +1,20 @@
+#include "host/desktop/DesktopGameServices.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "TestFileSystem.h"
-#include "engine/base/Log.h"
 #include "bridge/HostBridge.h"
+#include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
 #include "host/desktop/DesktopAds.h"
-#include "host/desktop/DesktopGameServices.h"
 #include "host/desktop/DesktopHost.h"
 
-using host::DesktopGameServices;
 using bridge::HostBridge;
 using bridge::HostValue;
+using host::DesktopGameServices;
 
 namespace activity = contract::gameActivity;
 namespace ads = contract::googleAds;
@@ -74,8 +75,8 @@ TEST(DesktopGameServices, DamagedRecordsGiveWhatCanBeReadAndNeverACrash) {
     const Row rows[] = {
         {"empty file", "", false, 0},
         {"wrong header", "something else\nscore b 5\n", false, 0},
-        {"garbage lines skipped", "wintrovale game services 1\nscore b 5\nscore\nscore c -1\nscore d 12x\nzz y\n",
-         true, 5},
+        {"garbage lines skipped", "wintrovale game services 1\nscore b 5\nscore\nscore c -1\nscore d 12x\nzz y\n", true,
+         5},
         {"duplicate keeps the lowest", "wintrovale game services 1\nscore b 9\nscore b 4\n", true, 4},
         {"bad id", "wintrovale game services 1\nscore b/../x 5\n", false, 0},
         {"overflowing score", "wintrovale game services 1\nscore b 99999999999999999999\n", false, 0},

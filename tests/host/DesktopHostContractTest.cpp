@@ -16,9 +16,7 @@ using Key = bridge::NativeHostBackend::Key;
 
 Key keyOf(const bridge::HostMethod& method) { return Key(method.classPath, method.name, method.signature); }
 
-std::string describe(const Key& key) {
-    return std::get<0>(key) + "." + std::get<1>(key) + " " + std::get<2>(key);
-}
+std::string describe(const Key& key) { return std::get<0>(key) + "." + std::get<1>(key) + " " + std::get<2>(key); }
 
 }  // namespace
 

@@ -1,3 +1,5 @@
+#include "host/desktop/DesktopUrlOpener.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +11,9 @@
 #include <thread>
 
 #include "TestFileSystem.h"
-#include "engine/base/Log.h"
 #include "bridge/HostBridge.h"
+#include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
-#include "host/desktop/DesktopUrlOpener.h"
 
 using host::DesktopUrlOpener;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestFileSystem.h"
-#include "engine/base/FileUtils.h"
 #include "bridge/HostBridge.h"
+#include "engine/base/FileUtils.h"
 #include "game/contract/HostContract.h"
 #include "host/desktop/audio/DesktopAudio.h"
 
@@ -46,10 +46,10 @@ protected:
 
     // The game's calls, through the same contract entries the game uses.
     int32_t playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-        return bridge().callInt(contract::corvaneSound::kPlayEffect,
-                                {bridge::HostValue::ofString(file), bridge::HostValue::ofBool(loop),
-                                 bridge::HostValue::ofFloat(pitch), bridge::HostValue::ofFloat(pan),
-                                 bridge::HostValue::ofFloat(gain)});
+        return bridge().callInt(
+            contract::corvaneSound::kPlayEffect,
+            {bridge::HostValue::ofString(file), bridge::HostValue::ofBool(loop), bridge::HostValue::ofFloat(pitch),
+             bridge::HostValue::ofFloat(pan), bridge::HostValue::ofFloat(gain)});
     }
     void call(const bridge::HostMethod& method, const bridge::HostArgs& args = {}) { bridge().callVoid(method, args); }
     void effectCall(const bridge::HostMethod& method, int32_t id) { call(method, {bridge::HostValue::ofInt(id)}); }

@@ -1,3 +1,5 @@
+#include "host/desktop/audio/Mp3Decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "AudioAnalysis.h"
 #include "engine/base/FileUtils.h"
-#include "host/desktop/audio/Mp3Decoder.h"
 
 using host::Mp3Decoder;
 
@@ -67,7 +68,9 @@ TEST(Mp3Decoder, BytesWithoutMpegAudioAreRefused) {
         const char* what;
         std::string bytes;
     };
-    const Row rows[] = {{"empty", ""}, {"zeros", std::string(10000, '\0')}, {"text", std::string(3000, 'a')},
+    const Row rows[] = {{"empty", ""},
+                        {"zeros", std::string(10000, '\0')},
+                        {"text", std::string(3000, 'a')},
                         {"wave", "RIFF\x24\0\0\0WAVEfmt "}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -1,3 +1,5 @@
+#include "host/desktop/audio/WavFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "TestFileSystem.h"
 #include "engine/base/Log.h"
-#include "host/desktop/audio/WavFile.h"
 #include "host/desktop/audio/WavWriter.h"
 
 using host::WavFile;
@@ -113,9 +114,8 @@ TEST(WavWriter, FloatsAreRoundedAndClippedToSixteenBits) {
         float value;
         int16_t pcm;
     };
-    const Row rows[] = {{0.0f, 0},          {1.0f, 32767},           {-1.0f, -32767}, {4.0f, 32767},
-                        {-4.0f, -32767},    {0.5f, 16384},           {std::nanf(""), 0},
-                        {1e-6f, 0},         {-0.25f, -8192}};
+    const Row rows[] = {{0.0f, 0},     {1.0f, 32767},      {-1.0f, -32767}, {4.0f, 32767},  {-4.0f, -32767},
+                        {0.5f, 16384}, {std::nanf(""), 0}, {1e-6f, 0},      {-0.25f, -8192}};
     for (const Row& row : rows) EXPECT_EQ(WavWriter::toPcm16(row.value), row.pcm) << row.value;
 }
 

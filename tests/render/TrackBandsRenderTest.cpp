@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "TestFileSystem.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/HeadlessDriver.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/OffscreenSurface.h"
-#include "engine/base/FileUtils.h"
-#include "engine/platform/HeadlessDriver.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
 #include "engine/scene/Camera.h"
@@ -24,7 +25,6 @@
 #include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/track/RaceTrackColors.h"
-#include "TestFileSystem.h"
 
 namespace {
 

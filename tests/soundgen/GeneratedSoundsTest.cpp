@@ -68,8 +68,8 @@ DecodedSong decode(const std::string& path) {
 }  // namespace
 
 TEST(GeneratedSoundsTest, EveryEffectIsAWavFile) {
-    const char* names[] = {"motor2.wav",    "bikeCrash1.wav", "bikeCrash3.wav", "bikeCrash4.wav", "bear1.wav",
-                           "bear2.wav",     "bear3.wav",      "bearOuch1.wav",  "bearOuch2.wav",  "bearOuch3.wav",
+    const char* names[] = {"motor2.wav",    "bikeCrash1.wav", "bikeCrash3.wav", "bikeCrash4.wav",   "bear1.wav",
+                           "bear2.wav",     "bear3.wav",      "bearOuch1.wav",  "bearOuch2.wav",    "bearOuch3.wav",
                            "bearOuch4.wav", "bearOuch5.wav",  "C5.wav",         "buttonClick_1.wav"};
     for (const char* name : names) {
         SCOPED_TRACE(name);

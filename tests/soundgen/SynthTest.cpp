@@ -45,7 +45,8 @@ TEST(SynthTest, EngineLoopIsOneSecondAndHasNoSeam) {
     // Played end to start, the step across the seam is like the steps on either side of it: a
     // discontinuity there would click once a second.
     const float seam = std::fabs(loop.front() - loop.back());
-    const float beside = std::max(std::fabs(loop[1] - loop[0]), std::fabs(loop[loop.size() - 1] - loop[loop.size() - 2]));
+    const float beside =
+        std::max(std::fabs(loop[1] - loop[0]), std::fabs(loop[loop.size() - 1] - loop[loop.size() - 2]));
     EXPECT_LE(seam, 2 * beside + 0.01f);
     EXPECT_LT(largestStep(loop), 0.25f) << "no clicks inside the loop either";
     // The firing note sits at 60 Hz: it must carry far more energy than a neighbouring frequency.
@@ -70,9 +71,8 @@ TEST(SynthTest, VariantsDifferAndRepeatExactly) {
         const Buffer first = c.make(1);
         EXPECT_EQ(first, c.make(1)) << "the same variant must give the same samples";
         EXPECT_NE(first, c.make(2));
-        const float peak = *std::max_element(first.begin(), first.end(), [](float a, float b) {
-            return std::fabs(a) < std::fabs(b);
-        });
+        const float peak =
+            *std::max_element(first.begin(), first.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_GT(std::fabs(peak), 0.5f) << "not silent";
         EXPECT_LE(std::fabs(peak), 1.0f) << "not clipped";
     }

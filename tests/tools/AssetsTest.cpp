@@ -8,8 +8,8 @@
 #include "GeneratedAssets.h"
 #include "OutputFolder.h"
 
-using assetgen_test::FramesFile;
 using assetgen_test::FrameRect;
+using assetgen_test::FramesFile;
 using assetgen_test::generatedFile;
 using assetgen_test::generatedImage;
 using assetgen_test::readFramesFile;
@@ -24,6 +24,7 @@ struct FrameRow {
 // Every frame the game takes from the vehicle sheet. Sizes are the ones the vehicle code, the
 // ragdoll and the HUD lay out against (body and track attachment points, ski anchor, rider seat,
 // limb boxes, lamp positions on the pole, the 4 x 4 marker).
+// clang-format off
 const FrameRow kVehicleFrames[] = {
     {"fullVehicleBodyLong.png", 300, 100}, {"frontSki.png", 200, 44},        {"frontSuspension.png", 24, 130},
     {"snowmobileTrack1.png", 340, 100},    {"snowmobileTrack2.png", 340, 100}, {"smallWheel.png", 40, 40},
@@ -46,10 +47,12 @@ const FrameRow kVehicleFrames[] = {
     {"signBearCrossing.png", 56, 56},
     {"signPostWood.png", 12, 100}, {"signPostMetal.png", 8, 110}, {"signPostStriped.png", 10, 90},
 };
+// clang-format on
 
 const FrameRow kMountainFrames[] = {{"front.png", 1020, 320}, {"middle.png", 1020, 320}, {"back.png", 1020, 320}};
 
 // Standalone pictures the menus, the HUD and the popover load by file name (each with an -hd twin).
+// clang-format off
 const char* const kImages[] = {
     "menuBackground1024x768.jpg", "selectT1.jpg", "selectT2.jpg", "selectT3.jpg", "t1.png", "t2.png", "t3.png",
     "bSmallNormal.png", "bSmallSelected.png", "bSmallDisabled.png", "buttonX.png", "blankPanel.png",
@@ -57,6 +60,7 @@ const char* const kImages[] = {
     "hand.png", "tiltToBalance.png", "gpsMap.png", "play.png", "configure.png", "redo.png", "highScores.png",
     "achievements.png", "star.png", "number_fonts.png",
 };
+// clang-format on
 
 std::string hdOf(const std::string& name) { return assetgen::hdName(name); }
 
@@ -94,7 +98,8 @@ void checkSheet(const std::string& base, const FrameRow* rows, size_t count) {
         for (auto a = file->frames.begin(); a != file->frames.end(); ++a) {
             SCOPED_TRACE(file->texture + ": " + a->first);
             const FrameRect& r = a->second;
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= tex.width && r.y + r.h <= tex.height);
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= tex.width &&
+                        r.y + r.h <= tex.height);
             for (auto b = std::next(a); b != file->frames.end(); ++b) {
                 const FrameRect& s = b->second;
                 const bool apart = r.x + r.w <= s.x || s.x + s.w <= r.x || r.y + r.h <= s.y || s.y + s.h <= r.y;

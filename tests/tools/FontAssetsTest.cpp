@@ -53,11 +53,13 @@ Font parse(const std::string& text) {
 
 // Texts the game's bitmap-font labels show: titles, area names, popover captions, track numbers,
 // times and player names.
+// clang-format off
 const char* const kPrintedTexts[] = {
     "Select Area", "Select Track", "Canterbury", "Spirit\nMountain", "Buffalo\nRiver", "Sound Effect Volume",
     "Music Volume", "Tilt Sensitivity", "Balance Control", "Tilt", "Touch", "Spirit Mountain 10", "0123456789",
     "83.46", "Me", "Black Computer", "Red Computer",
 };
+// clang-format on
 
 TEST(GeneratedFonts, BitmapFontsParseAndCoverWhatTheGamePrints) {
     std::map<std::string, Font> fonts;

@@ -1,9 +1,9 @@
 #include "GeneratedAssets.h"
 
+#include <tinyxml2.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <tinyxml2.h>
 
 #include "ContactSheet.h"
 
@@ -33,7 +33,8 @@ FramesFile readFramesFile(const std::string& name) {
     const std::string text = generatedFile(name);
     tinyxml2::XMLDocument doc;
     if (text.empty() || doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) return result;
-    const auto* root = doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
+    const auto* root =
+        doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
     if (!root) return result;
     const auto* frames = valueOf(root, "frames");
     const auto* metadata = valueOf(root, "metadata");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <cairo.h>
+
+#include <functional>
 
 #include "Image.h"
 

@@ -1,10 +1,10 @@
 #include "ContactSheet.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include <stb_image.h>
 
 #include "Canvas.h"
 #include "Paint.h"
@@ -54,7 +54,8 @@ Image renderContactSheet(const AssetGenerator& generator, const std::map<std::st
     std::vector<Entry> entries;
     for (const SheetSpec& sheet : generator.sheets())
         for (const FrameSpec& frame : sheet.frames)
-            entries.push_back({sheet.baseName + ": " + frame.name, renderPicture(frame.width, frame.height, 1, frame.draw)});
+            entries.push_back(
+                {sheet.baseName + ": " + frame.name, renderPicture(frame.width, frame.height, 1, frame.draw)});
     for (const auto& [name, bytes] : files) {
         if (name.find("-hd.") != std::string::npos || name.rfind("mountain", 0) == 0 || name.rfind("vehicle1", 0) == 0)
             continue;
@@ -69,7 +70,8 @@ Image renderContactSheet(const AssetGenerator& generator, const std::map<std::st
     for (const Entry& e : entries) {
         const double scale = std::min(1.0, std::min(static_cast<double>(pageWidth - 2 * margin) / e.image.width,
                                                     e.image.width > cell ? 1.0 : 1.0));
-        const int w = std::max(cell, static_cast<int>(e.image.width * scale)), h = static_cast<int>(e.image.height * scale);
+        const int w = std::max(cell, static_cast<int>(e.image.width * scale)),
+                  h = static_cast<int>(e.image.height * scale);
         if (x + w > pageWidth - margin) {
             x = margin;
             y += rowHeight + labelHeight + margin;
@@ -100,7 +102,8 @@ Image renderContactSheet(const AssetGenerator& generator, const std::map<std::st
         cairo_save(cr);
         cairo_translate(cr, 0, ey + e.image.height * scales[i] + 16);
         cairo_scale(cr, 1, -1);
-        const std::string label = e.label + " (" + std::to_string(e.image.width) + "x" + std::to_string(e.image.height) + ")";
+        const std::string label =
+            e.label + " (" + std::to_string(e.image.width) + "x" + std::to_string(e.image.height) + ")";
         drawText(cr, label, ex, 0, 13, hex(0x0b1420), Align::Left, FontStyle::Regular);
         cairo_restore(cr);
     }

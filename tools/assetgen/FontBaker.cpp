@@ -1,12 +1,12 @@
 #include "FontBaker.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <sstream>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "AssetSpecs.h"

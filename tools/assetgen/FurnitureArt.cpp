@@ -40,8 +40,11 @@ void startLightPole(cairo_t* cr) {
 }
 
 void lamp(cairo_t* cr, const Rgba& colour, const Rgba& core) {
-    setRadial(cr, 14, 14, 14, {{0, withAlpha(core, 1)}, {0.55, withAlpha(colour, 1)}, {0.8, withAlpha(colour, 0.5)},
-                                {1, withAlpha(colour, 0)}});
+    setRadial(cr, 14, 14, 14,
+              {{0, withAlpha(core, 1)},
+               {0.55, withAlpha(colour, 1)},
+               {0.8, withAlpha(colour, 0.5)},
+               {1, withAlpha(colour, 0)}});
     circle(cr, 14, 14, 14);
     cairo_fill(cr);
     circle(cr, 10.5, 17.5, 3);
@@ -145,8 +148,16 @@ struct SignDef {
 };
 
 const SignDef kSigns[] = {
-    {"signArrowRight.png", 64, 48, [](cairo_t* cr) { board(cr, 64, 48, kYellow, kInk); arrow(cr, 32, 24, 1); }},
-    {"signArrowLeft.png", 64, 48, [](cairo_t* cr) { board(cr, 64, 48, kYellow, kInk); arrow(cr, 32, 24, -1); }},
+    {"signArrowRight.png", 64, 48,
+     [](cairo_t* cr) {
+         board(cr, 64, 48, kYellow, kInk);
+         arrow(cr, 32, 24, 1);
+     }},
+    {"signArrowLeft.png", 64, 48,
+     [](cairo_t* cr) {
+         board(cr, 64, 48, kYellow, kInk);
+         arrow(cr, 32, 24, -1);
+     }},
     {"signJump.png", 56, 56,
      [](cairo_t* cr) {
          warningTriangle(cr, 28, 28, 50);

@@ -273,7 +273,7 @@ struct IconDef {
 };
 
 const IconDef kIcons[] = {
-    {"play.png", playShape},         {"configure.png", gearShape},   {"redo.png", redoShape},
+    {"play.png", playShape},         {"configure.png", gearShape},     {"redo.png", redoShape},
     {"highScores.png", trophyShape}, {"achievements.png", medalShape},
 };
 

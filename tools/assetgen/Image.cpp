@@ -1,9 +1,9 @@
 #include "Image.h"
 
+#include <stb_image_write.h>
+
 #include <cassert>
 #include <cstring>
-
-#include <stb_image_write.h>
 
 namespace assetgen {
 

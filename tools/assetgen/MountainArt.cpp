@@ -50,7 +50,8 @@ public:
 private:
     double raw(double u) const {
         double v = 0;
-        for (size_t k = 0; k < amplitude_.size(); ++k) v += phaseSign_[k] * amplitude_[k] * std::cos((k + 1) * M_PI * u);
+        for (size_t k = 0; k < amplitude_.size(); ++k)
+            v += phaseSign_[k] * amplitude_[k] * std::cos((k + 1) * M_PI * u);
         return v;
     }
 
@@ -62,12 +63,12 @@ private:
 
 struct LayerLook {
     uint32_t seed;
-    double base, amplitude;      ///< ridge height = base + amplitude * ridge, in 0..1 of the height
+    double base, amplitude;  ///< ridge height = base + amplitude * ridge, in 0..1 of the height
     int terms;
     double roughness, sharpness;
-    Rgba top, bottom;            ///< body gradient
-    double snowDepth;            ///< snow cap thickness as a fraction of the height (0: none)
-    double treeDensity;          ///< trees per 100 points (0: none)
+    Rgba top, bottom;    ///< body gradient
+    double snowDepth;    ///< snow cap thickness as a fraction of the height (0: none)
+    double treeDensity;  ///< trees per 100 points (0: none)
     Rgba tree;
     bool deciduous;
     bool river;
@@ -77,14 +78,22 @@ LayerLook look(int area, int layer) {
     // Back layers are hazy and pale, front layers dark and saturated: aerial perspective.
     switch (area * 3 + layer) {
         case 3 + 2: return {11, 0.6, 0.34, 30, 0.75, 0.8, hex(0xc6d3e6), hex(0xe3ebf5), 0.10, 0, {}, false, false};
-        case 3 + 1: return {12, 0.45, 0.26, 30, 0.8, 0.7, hex(0x8ea6c4), hex(0xbfd0e4), 0.08, 0.6, hex(0x5f7b97), false, false};
-        case 3 + 0: return {13, 0.28, 0.12, 22, 1.2, 0.3, hex(0x5b7390), hex(0x9fb4cc), 0.06, 2.2, hex(0x2f4f5e), false, false};
-        case 6 + 2: return {21, 0.55, 0.25, 10, 1.3, 0.25, hex(0xa9bdd4), hex(0xd6e2ef), 0.05, 0.8, hex(0x93a9c2), false, false};
-        case 6 + 1: return {22, 0.42, 0.18, 12, 1.3, 0.15, hex(0x5f8a83), hex(0x9dbdb5), 0.0, 3.0, hex(0x2e5a4e), false, false};
-        case 6 + 0: return {23, 0.26, 0.12, 16, 1.4, 0.0, hex(0x244636), hex(0x5b8067), 0.0, 5.5, hex(0x17362a), false, false};
+        case 3 + 1:
+            return {12, 0.45, 0.26, 30, 0.8, 0.7, hex(0x8ea6c4), hex(0xbfd0e4), 0.08, 0.6, hex(0x5f7b97), false, false};
+        case 3 + 0:
+            return {13, 0.28, 0.12, 22, 1.2, 0.3, hex(0x5b7390), hex(0x9fb4cc), 0.06, 2.2, hex(0x2f4f5e), false, false};
+        case 6 + 2:
+            return {21,   0.55, 0.25,          10,    1.3,  0.25, hex(0xa9bdd4), hex(0xd6e2ef),
+                    0.05, 0.8,  hex(0x93a9c2), false, false};
+        case 6 + 1:
+            return {22, 0.42, 0.18, 12, 1.3, 0.15, hex(0x5f8a83), hex(0x9dbdb5), 0.0, 3.0, hex(0x2e5a4e), false, false};
+        case 6 + 0:
+            return {23, 0.26, 0.12, 16, 1.4, 0.0, hex(0x244636), hex(0x5b8067), 0.0, 5.5, hex(0x17362a), false, false};
         case 9 + 2: return {31, 0.5, 0.14, 8, 0.9, 0.0, hex(0xc4b7a8), hex(0xe6ddd2), 0.0, 0, {}, false, false};
-        case 9 + 1: return {32, 0.38, 0.13, 10, 1.2, 0.0, hex(0x8a9a7a), hex(0xc3cdb4), 0.03, 2.0, hex(0x5b5145), true, false};
-        default: return {33, 0.24, 0.07, 12, 1.4, 0.0, hex(0x4f6b45), hex(0x8aa477), 0.02, 2.5, hex(0x3b3024), true, true};
+        case 9 + 1:
+            return {32, 0.38, 0.13, 10, 1.2, 0.0, hex(0x8a9a7a), hex(0xc3cdb4), 0.03, 2.0, hex(0x5b5145), true, false};
+        default:
+            return {33, 0.24, 0.07, 12, 1.4, 0.0, hex(0x4f6b45), hex(0x8aa477), 0.02, 2.5, hex(0x3b3024), true, true};
     }
 }
 
@@ -186,8 +195,10 @@ void drawMountainLayer(cairo_t* cr, int area, int layer, double width, double he
             const double x = treeHeight + rng.next() * (width - 2 * treeHeight);
             const double h = treeHeight * rng.range(0.6, 1.2);
             const double y = ridgeY(x) - h * rng.range(0.05, 0.9);
-            if (l.deciduous && rng.next() < 0.5) bareTree(cr, x, y, h, l.tree);
-            else conifer(cr, x, y, h, l.tree);
+            if (l.deciduous && rng.next() < 0.5)
+                bareTree(cr, x, y, h, l.tree);
+            else
+                conifer(cr, x, y, h, l.tree);
         }
     }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
-
-#include <cairo.h>
 
 namespace assetgen {
 

@@ -24,7 +24,8 @@ std::string PlistWriter::framesFile(const std::vector<std::string>& names, const
     assert(names.size() == rects.size() && "framesFile: one rectangle per frame name");
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n";
     for (size_t i = 0; i < names.size(); ++i) {
         const PackedRect& r = rects[i];

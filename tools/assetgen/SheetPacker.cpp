@@ -8,8 +8,8 @@ namespace assetgen {
 namespace {
 
 // Packs in shelves of `width`; returns the height used, or -1 when a frame is wider than the sheet.
-int packShelves(const std::vector<std::pair<int, int>>& sizes, const std::vector<size_t>& order, int padding,
-                int width, std::vector<PackedRect>& rects) {
+int packShelves(const std::vector<std::pair<int, int>>& sizes, const std::vector<size_t>& order, int padding, int width,
+                std::vector<PackedRect>& rects) {
     int x = 0, y = 0, shelfHeight = 0;
     for (size_t index : order) {
         const int w = sizes[index].first + 2 * padding;
@@ -53,7 +53,8 @@ PackedSheet SheetPacker::pack(const std::vector<std::pair<int, int>>& sizes, int
         if (height > maxSide) continue;
         const long area = static_cast<long>(width) * height;
         // Prefer the smaller texture, then the squarer one.
-        if (best.width == 0 || area < bestArea || (area == bestArea && std::abs(width - height) < std::abs(best.width - best.height))) {
+        if (best.width == 0 || area < bestArea ||
+            (area == bestArea && std::abs(width - height) < std::abs(best.width - best.height))) {
             best = {width, height, rects};
             bestArea = area;
         }

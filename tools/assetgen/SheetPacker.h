@@ -10,8 +10,8 @@ struct PackedRect {
 };
 
 struct PackedSheet {
-    int width = 0;   ///< texture width in points, a power of two
-    int height = 0;  ///< texture height in points, a power of two
+    int width = 0;                  ///< texture width in points, a power of two
+    int height = 0;                 ///< texture height in points, a power of two
     std::vector<PackedRect> rects;  ///< in the order of the sizes given
 };
 

@@ -1,10 +1,10 @@
 #include "SourceFonts.h"
 
-#include <cassert>
-#include <fstream>
-
 #include <cairo-ft.h>
 #include <ft2build.h>
+
+#include <cassert>
+#include <fstream>
 #include FT_FREETYPE_H
 
 namespace assetgen {

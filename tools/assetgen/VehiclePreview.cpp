@@ -12,10 +12,10 @@ namespace assetgen {
 namespace {
 
 struct Placement {
-    double x = 0, y = 0;            ///< position in the parent's content space
+    double x = 0, y = 0;  ///< position in the parent's content space
     double anchorX = 0.5, anchorY = 0.5;
     double scaleX = 1, scaleY = 1;
-    double rotation = 0;            ///< degrees, clockwise
+    double rotation = 0;  ///< degrees, clockwise
 };
 
 // Applies one sprite's node transform and returns with the origin at its content's bottom-left.
@@ -76,9 +76,9 @@ void drawAssembledSnowmobile(cairo_t* cr, const std::map<std::string, const Fram
     body.draw(cr);
     // Spring at its start length: the ski wheel hangs at the bottom of its groove.
     const WheelGeometry& skiWheel = wheelGeometry(Wheel::Ski);
-    const double frontRatio = std::hypot(skiWheel.grooveBottom.x - skiWheel.grooveTop.x,
-                                         skiWheel.grooveBottom.y - skiWheel.grooveTop.y) /
-                              skiWheel.restLength;
+    const double frontRatio =
+        std::hypot(skiWheel.grooveBottom.x - skiWheel.grooveTop.x, skiWheel.grooveBottom.y - skiWheel.grooveTop.y) /
+        skiWheel.restLength;
     drawSprite(cr, frame(riderFrame), placementOf(kRiderSprite));
     Placement suspension = placementOf(kFrontSuspensionSprite);
     suspension.scaleY = kSuspensionBaseScale + frontRatio * kSuspensionBaseScale;

@@ -87,7 +87,8 @@ std::string encodeMp3(const Buffer& left, const Buffer& right, int kilobitsPerSe
     // encoder knows the totals.
     std::vector<unsigned char> tag(2880);
     const size_t tagBytes = lame_get_lametag_frame(lame, tag.data(), tag.size());
-    if (tagBytes > 0 && tagBytes <= out.size()) out.replace(0, tagBytes, reinterpret_cast<const char*>(tag.data()), tagBytes);
+    if (tagBytes > 0 && tagBytes <= out.size())
+        out.replace(0, tagBytes, reinterpret_cast<const char*>(tag.data()), tagBytes);
     lame_close(lame);
     return out;
 }

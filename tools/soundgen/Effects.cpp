@@ -142,8 +142,8 @@ Buffer renderVoice(const Voice& voice, Random& random) {
         }
         const float weak = (pulseIndex % 2) ? static_cast<float>(1 - voice.roughness * 0.7) : 1.0f;
         const float glottal = -sawtooth(phase, step) * weak;
-        source[i] = (glottal + static_cast<float>(voice.breath * random.bipolar())) *
-                    static_cast<float>(voice.loudness(t));
+        source[i] =
+            (glottal + static_cast<float>(voice.breath * random.bipolar())) * static_cast<float>(voice.loudness(t));
     }
     Buffer out(source.size(), 0.0f);
     const double gains[3] = {1.0, 0.6, 0.25};

@@ -13,8 +13,8 @@ constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
 
 /// Chord progressions as scale degrees (0 = tonic), four bars each.
-const std::vector<std::vector<int>> kMajorProgressions = {
-    {0, 4, 5, 3}, {0, 3, 4, 3}, {5, 3, 0, 4}, {0, 5, 3, 4}, {3, 4, 0, 0}, {0, 2, 3, 4}};
+const std::vector<std::vector<int>> kMajorProgressions = {{0, 4, 5, 3}, {0, 3, 4, 3}, {5, 3, 0, 4},
+                                                          {0, 5, 3, 4}, {3, 4, 0, 0}, {0, 2, 3, 4}};
 const std::vector<std::vector<int>> kMinorProgressions = {{0, 5, 2, 6}, {0, 3, 4, 0}, {0, 6, 5, 6}, {5, 6, 0, 0}};
 
 enum class Part { Intro, Verse, Chorus, Break, Outro };
@@ -40,7 +40,8 @@ public:
         minor_ = index % 4 == 3;             // mostly bright major keys, a few minor ones
         const auto& progressions = minor_ ? kMinorProgressions : kMajorProgressions;
         progression_ = progressions[static_cast<size_t>(random_.between(0, static_cast<int>(progressions.size()) - 1))];
-        chorusProgression_ = progressions[static_cast<size_t>(random_.between(0, static_cast<int>(progressions.size()) - 1))];
+        chorusProgression_ =
+            progressions[static_cast<size_t>(random_.between(0, static_cast<int>(progressions.size()) - 1))];
         leadVoice_ = random_.between(0, 2);
         swing_ = random_.chance(0.3) ? 0.12 : 0.0;
         verseMotif_ = makeMotif(0.45);
@@ -148,8 +149,7 @@ private:
             const int pattern[] = {0, 2, 4, 7, 4, 2, 4, 7};
             for (int sixteenth = 0; sixteenth < 16; ++sixteenth) {
                 const int note = scaleNote(chord + pattern[sixteenth % 8]) + 12;
-                place(instruments::pluck(note, beatSeconds() / 4), start + sixteenth * beatSeconds() / 4, 0.1f,
-                      -0.5f);
+                place(instruments::pluck(note, beatSeconds() / 4), start + sixteenth * beatSeconds() / 4, 0.1f, -0.5f);
             }
         }
         renderMelody(part, bar, barInSection, chord, start);

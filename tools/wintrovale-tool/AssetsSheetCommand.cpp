@@ -17,21 +17,18 @@ int runAssetsSheetCommand(const std::vector<std::string>& arguments) {
         return fail("usage: assets-sheet OUT.png");
     }
     const auto missing = assetgen::SourceFonts::missingSources();
-    if (!missing.empty())
-        return fail("missing source font " + missing.front());
+    if (!missing.empty()) return fail("missing source font " + missing.front());
 
     const assetgen::AssetGenerator generator;
     assetgen::OutputFolder rendered("");
-    if (!generator.generate(rendered))
-        return fail("the artwork could not be drawn");
+    if (!generator.generate(rendered)) return fail("the artwork could not be drawn");
     const assetgen::Image sheet = assetgen::renderContactSheet(generator, rendered.files());
 
     const std::string path = engine::FileUtils::absoluteFromWorkingFolder(arguments[0]);
     const size_t slash = path.rfind('/');
     assetgen::OutputFolder out(path.substr(0, slash));
     out.add(path.substr(slash + 1), assetgen::encodePng(sheet));
-    if (!out.commit())
-        return fail("cannot write " + arguments[0]);
+    if (!out.commit()) return fail("cannot write " + arguments[0]);
 
     std::printf("{\"sheet\":%s,\"files\":%zu,\"width\":%d,\"height\":%d}\n", JsonWriter::quoted(path).c_str(),
                 rendered.files().size(), sheet.width, sheet.height);

@@ -10,33 +10,27 @@
 int runPrefsCommand(const std::vector<std::string>& arguments) {
     static const char* kUsage = "usage: wintrovale-tool prefs FILE [--resources DIR] [--key FILE]";
     ToolArguments parsed;
-    if (!parseToolArguments(arguments, {"--resources", "--key"}, parsed))
-        return fail(kUsage);
+    if (!parseToolArguments(arguments, {"--resources", "--key"}, parsed)) return fail(kUsage);
     const std::string& path = parsed.file;
     const std::string keyFile = parsed.option("--key");
 
     // The key is looked up where the game finds its resources, unless a key file is named.
     useResourceFolders(parsed.option("--resources"));
-    if (!CorvaneCrypto::loadKeyFromFile(keyFile.empty()
-                                            ? std::string(CorvaneCrypto::kKeyResourceName)
-                                            : engine::FileUtils::absoluteFromWorkingFolder(keyFile)))
+    if (!CorvaneCrypto::loadKeyFromFile(keyFile.empty() ? std::string(CorvaneCrypto::kKeyResourceName)
+                                                        : engine::FileUtils::absoluteFromWorkingFolder(keyFile)))
         return fail("no preferences key");
 
     std::string block;
-    if (!readInputFile(path, CorvaneGameManager::kMaxPreferencesFileBytes, block))
-        return fail("cannot read " + path);
+    if (!readInputFile(path, CorvaneGameManager::kMaxPreferencesFileBytes, block)) return fail("cannot read " + path);
 
     bool complete = false;
-    const CorvaneGameManager::PreferenceTable table =
-        CorvaneGameManager::preferencesFromBlock(block, &complete);
+    const CorvaneGameManager::PreferenceTable table = CorvaneGameManager::preferencesFromBlock(block, &complete);
     if (!complete)
-        std::fprintf(stderr, "wintrovale-tool: %s did not decode whole; showing what survived\n",
-                     path.c_str());
+        std::fprintf(stderr, "wintrovale-tool: %s did not decode whole; showing what survived\n", path.c_str());
     std::string json = "{";
     bool first = true;
     for (const auto& [key, value] : table) {
-        if (!first)
-            json += ", ";
+        if (!first) json += ", ";
         first = false;
         json += JsonWriter::quoted(key) + ": " + JsonWriter::quoted(value);
     }

@@ -8,8 +8,8 @@ std::string ToolArguments::option(const std::string& name) const {
     return found == options.end() ? std::string() : found->second;
 }
 
-bool parseToolArguments(const std::vector<std::string>& arguments,
-                        std::initializer_list<const char*> optionNames, ToolArguments& out) {
+bool parseToolArguments(const std::vector<std::string>& arguments, std::initializer_list<const char*> optionNames,
+                        ToolArguments& out) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         bool isOption = false;
         for (const char* name : optionNames) isOption = isOption || arguments[i] == name;
@@ -27,8 +27,7 @@ bool parseToolArguments(const std::vector<std::string>& arguments,
 
 void useResourceFolders(const std::string& resources) {
     std::vector<std::string> searchPaths;
-    if (!resources.empty())
-        searchPaths.push_back(engine::FileUtils::absoluteFromWorkingFolder(resources));
+    if (!resources.empty()) searchPaths.push_back(engine::FileUtils::absoluteFromWorkingFolder(resources));
     searchPaths.push_back(WINTROVALE_ASSETS_DIR);
     engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
 }

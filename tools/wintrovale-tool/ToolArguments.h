@@ -17,8 +17,8 @@ struct ToolArguments {
 
 /// Reads FILE and any of `optionNames` (each followed by its value) in any order; false on anything
 /// else or without a FILE.
-bool parseToolArguments(const std::vector<std::string>& arguments,
-                        std::initializer_list<const char*> optionNames, ToolArguments& out);
+bool parseToolArguments(const std::vector<std::string>& arguments, std::initializer_list<const char*> optionNames,
+                        ToolArguments& out);
 
 /// Resources as the game finds them: the --resources folder first (relative to the working folder),
 /// then the project's assets.

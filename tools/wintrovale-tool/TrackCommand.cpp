@@ -40,7 +40,8 @@ std::string points(const std::vector<engine::Point>& list, int count) {
 }
 
 std::string color(engine::Color4B c) {
-    return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + "]";
+    return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + "]";
 }
 
 std::string color(engine::Color3B c) {
@@ -88,7 +89,8 @@ std::string settings(const LevelLookSettings& look) {
     add(LevelLookSettings::kTintKeys[0], color(look.tintAt(0)));
     for (size_t i = 0; i < LevelLookSettings::kTerrainColorCount; ++i)
         add(LevelLookSettings::kTerrainColorKeys[i], color(look.terrainColorAt(i)));
-    for (size_t i = 1; i < LevelLookSettings::kTintCount; ++i) add(LevelLookSettings::kTintKeys[i], color(look.tintAt(i)));
+    for (size_t i = 1; i < LevelLookSettings::kTintCount; ++i)
+        add(LevelLookSettings::kTintKeys[i], color(look.tintAt(i)));
     return json + "}";
 }
 

@@ -73,9 +73,9 @@ constexpr double kWheelElasticity = 0.5;
 /// A wheel and the sprung groove joint that hangs it from the chassis.
 struct WheelGeometry {
     Wheel wheel;
-    Point start;         ///< its centre at the start, from the point the vehicle is placed at, in points
-    double radius;       ///< points
-    double friction;     ///< coefficient at the start (the race changes the rear track's grip)
+    Point start;      ///< its centre at the start, from the point the vehicle is placed at, in points
+    double radius;    ///< points
+    double friction;  ///< coefficient at the start (the race changes the rear track's grip)
     Contact contact;
     Point grooveTop;     ///< the groove's upper end, in the chassis body's frame, in points
     Point grooveBottom;  ///< its lower end, where the wheel starts
@@ -88,8 +88,7 @@ struct WheelGeometry {
 /// One row per wheel, in the order of Wheel.
 constexpr WheelGeometry kWheels[kWheelCount] = {
     {Wheel::Ski, {420, -30}, 30, 0.2, Contact::FrontWheel, {375, 30}, {420, -330}, {375, 60}, 392.5876f, 7500, 800},
-    {Wheel::Rear, {-360, 120}, 150, 1.0, Contact::RearWheel, {-360, 30}, {-360, -180}, {-360, 60}, 240.0f, 5500,
-     100},
+    {Wheel::Rear, {-360, 120}, 150, 1.0, Contact::RearWheel, {-360, 30}, {-360, -180}, {-360, 60}, 240.0f, 5500, 100},
     {Wheel::Guide, {600, -90}, 60, 0, Contact::FrontWheel, {660, 30}, {600, -390}, {660, 60}, 453.9824f, 1000, 100},
     {Wheel::Middle, {0, 120}, 150, 2.0, Contact::RearWheel, {0, 30}, {0, -180}, {0, 60}, 240.0f, 7500, 800},
 };
@@ -127,8 +126,8 @@ static_assert(wheelsStartAtRest(),
 
 /// How a sprite sits in its parent.
 struct SpritePlacement {
-    Point position;   ///< in the parent's content, in points
-    Point anchor;     ///< fractions of the sprite's size
+    Point position;  ///< in the parent's content, in points
+    Point anchor;    ///< fractions of the sprite's size
     Point scale;
     double rotation;  ///< degrees, clockwise
 };

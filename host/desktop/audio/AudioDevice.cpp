@@ -32,8 +32,7 @@ bool AudioDevice::openLoopback(int sampleRate) {
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto isFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto renderSamples =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoopbackDevice || !isFormatSupported || !renderSamples) {
         engine::log("audio: OpenAL's loopback functions are missing");
         return false;
@@ -49,9 +48,11 @@ bool AudioDevice::openLoopback(int sampleRate) {
         return false;
     }
     // HRTF and the limiter would make the mix depend on the machine's files and on its loudness.
+    // clang-format off
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT,
                                  ALC_FALSE, 0};
+    // clang-format on
     if (!makeContext(attributes)) return false;
     loopback_ = true;
     sampleRate_ = sampleRate;

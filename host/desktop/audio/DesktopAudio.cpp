@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/base/Log.h"
 #include "bridge/HostBridge.h"
+#include "engine/base/Log.h"
 #include "host/desktop/audio/DesktopSoundMethods.h"
 
 namespace host {

@@ -13,7 +13,6 @@ class NativeHostBackend;
 
 namespace host {
 
-
 /// The desktop game's sound: one OpenAL device with the effect player and the music player in it,
 /// reached by the game through the audio/CorvaneSound and audio/CorvaneMusic host methods. Made,
 /// used and destroyed on the main thread; one per process (OpenAL has one current context).

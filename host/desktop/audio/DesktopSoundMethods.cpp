@@ -3,16 +3,16 @@
 #include <functional>
 #include <vector>
 
-#include "game/contract/HostContract.h"
 #include "bridge/HostMethodSignature.h"
 #include "bridge/NativeHostBackend.h"
+#include "game/contract/HostContract.h"
 #include "host/desktop/audio/DesktopAudio.h"
 
 namespace host {
 
-using bridge::HostValue;
 using bridge::HostArgs;
 using bridge::HostMethodSignature;
+using bridge::HostValue;
 namespace {
 
 struct MethodRow {
@@ -34,7 +34,9 @@ const std::vector<MethodRow>& methodTable() {
                                                              a[3].asFloat(), a[4].asFloat()));
          }},
         {corvaneSound::kGetEffectsVolume,
-         [](DesktopAudio& audio, const HostArgs&) { return HostValue::ofFloat(audio.getEffects().getEffectsVolume()); }},
+         [](DesktopAudio& audio, const HostArgs&) {
+             return HostValue::ofFloat(audio.getEffects().getEffectsVolume());
+         }},
         {corvaneSound::kSetEffectsVolume,
          [](DesktopAudio& audio, const HostArgs& a) {
              audio.getEffects().setEffectsVolume(a[0].asFloat());

@@ -154,7 +154,8 @@ EffectPlayer::Playing* EffectPlayer::find(int32_t id) {
 void EffectPlayer::applyGain(const Playing& effect) { alSourcef(effect.source, AL_GAIN, effect.gain * effectsVolume_); }
 
 void EffectPlayer::setPitch(int32_t id, float pitch) {
-    if (Playing* effect = find(id)) alSourcef(effect->source, AL_PITCH, clampAudioValue(pitch, kMinPitch, kMaxPitch, 1));
+    if (Playing* effect = find(id))
+        alSourcef(effect->source, AL_PITCH, clampAudioValue(pitch, kMinPitch, kMaxPitch, 1));
 }
 
 void EffectPlayer::setGain(int32_t id, float gain) {

@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "bridge/HostBridge.h"
+#include "bridge/JniHostBackend.h"
 #include "engine/base/String.h"
 #include "game/audio/SimpleAudioEngine.h"
+#include "game/contract/HostContract.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/services/CorvaneAdManager.h"
 #include "game/services/CorvaneGameService.h"
 #include "game/services/CorvaneGooglePlayServices.h"
 #include "game/services/gameServices.h"
-#include "bridge/HostBridge.h"
-#include "game/contract/HostContract.h"
-#include "bridge/JniHostBackend.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_userName(JNIE
     return toJava(env, CorvaneGameService::getUserName()->getString());
 }
 
-JNIEXPORT void JNICALL Java_com_qv3trail_tools_test_NativeProbe_postRaceTime(JNIEnv*, jclass, jint terrain,
-                                                                             jint track, jfloat seconds) {
+JNIEXPORT void JNICALL Java_com_qv3trail_tools_test_NativeProbe_postRaceTime(JNIEnv*, jclass, jint terrain, jint track,
+                                                                             jfloat seconds) {
     SelectLevelScene::setTerrainNumber(static_cast<unsigned>(terrain));
     SelectLevelScene::setLevelNumber(static_cast<unsigned>(track));
     CorvaneGameService::postRaceTime(seconds);
@@ -75,8 +75,7 @@ JNIEXPORT void JNICALL Java_com_qv3trail_tools_test_NativeProbe_openURL(JNIEnv* 
     gameServices::callStaticVoidMethodWithString(activity::kOpenURL.name, fromJava(env, url));
 }
 
-JNIEXPORT jboolean JNICALL Java_com_qv3trail_tools_test_NativeProbe_showInterstitial(JNIEnv*, jclass,
-                                                                                     jint network) {
+JNIEXPORT jboolean JNICALL Java_com_qv3trail_tools_test_NativeProbe_showInterstitial(JNIEnv*, jclass, jint network) {
     CorvaneAdManager::getInstance()->setActiveInterstitialAdNetwork(static_cast<AdNetworkType>(network));
     return CorvaneAdManager::getInstance()->showInterstialAdIfReady() ? JNI_TRUE : JNI_FALSE;
 }
@@ -100,7 +99,7 @@ JNIEXPORT jint JNICALL Java_com_qv3trail_tools_test_NativeProbe_playEffect(JNIEn
 }
 
 JNIEXPORT jfloat JNICALL Java_com_qv3trail_tools_test_NativeProbe_musicVolumeAfterSetting(JNIEnv*, jclass,
-                                                                                         jfloat volume) {
+                                                                                          jfloat volume) {
     HostBridge& bridge = HostBridge::getInstance();
     bridge.callVoid(contract::corvaneMusic::kSetBackgroundMusicVolume, {HostValue::ofFloat(volume)});
     return bridge.callFloat(contract::corvaneMusic::kGetBackgroundMusicVolume);
@@ -156,8 +155,7 @@ JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_callMissing(J
 
 /// The entries of the game's host contract that the Java host classes lack, as "class.name signature"
 /// lines; empty when the host has every one.
-JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_contractMethodsMissingFromHost(JNIEnv* env,
-                                                                                                 jclass) {
+JNIEXPORT jstring JNICALL Java_com_qv3trail_tools_test_NativeProbe_contractMethodsMissingFromHost(JNIEnv* env, jclass) {
     std::string missing;
     for (const bridge::HostMethod& method : contract::kGameHostMethods) {
         jclass cls = env->FindClass(method.classPath);

@@ -40,10 +40,18 @@ TEST(DesktopOptionsTest, ModesAndValues) {
 
 TEST(DesktopOptionsTest, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--track", "14"},         {"--track", "a_b"},       {"--track"},
-        {"--scale", "3"},          {"--window", "10x10"},    {"--window", "wide"},
-        {"--frames", "0"},         {"--frames", "-5"},       {"--screenshot", "x.png"},
-        {"--headless", "--benchmark"}, {"--input", "in.txt"}, {"--bogus"},
+        {"--track", "14"},
+        {"--track", "a_b"},
+        {"--track"},
+        {"--scale", "3"},
+        {"--window", "10x10"},
+        {"--window", "wide"},
+        {"--frames", "0"},
+        {"--frames", "-5"},
+        {"--screenshot", "x.png"},
+        {"--headless", "--benchmark"},
+        {"--input", "in.txt"},
+        {"--bogus"},
         {"--headless", "--fullscreen"},
     };
     for (const auto& words : cases) {

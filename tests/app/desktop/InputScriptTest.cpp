@@ -5,13 +5,14 @@
 TEST(InputScriptTest, ReadsControlsAndTiltInFrameOrder) {
     std::vector<InputEvent> events;
     std::string error;
-    ASSERT_TRUE(parseInputScript("# start\n"
-                                 "120 gas down\n"
-                                 "  30 tilt 0.25 -0.5 -0.8   # lean\n"
-                                 "\n"
-                                 "120 forward down\n"
-                                 "300 gas up\n",
-                                 events, error))
+    ASSERT_TRUE(
+        parseInputScript("# start\n"
+                         "120 gas down\n"
+                         "  30 tilt 0.25 -0.5 -0.8   # lean\n"
+                         "\n"
+                         "120 forward down\n"
+                         "300 gas up\n",
+                         events, error))
         << error;
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].frame, 30u);
@@ -28,9 +29,14 @@ TEST(InputScriptTest, NamesTheLineItCannotRead) {
         const char* text;
         const char* line;
     } cases[] = {
-        {"10 gas sideways\n", "line 1"},   {"ok gas down\n", "line 1"},        {"1 gas down\n2 jump down\n", "line 2"},
-        {"5 tilt 1 2\n", "line 1"},        {"5 tilt 1 2 nan\n", "line 1"},     {"5 gas down now\n", "line 1"},
-        {"5\n", "line 1"},                 {"-5 gas down\n", "line 1"},
+        {"10 gas sideways\n", "line 1"},
+        {"ok gas down\n", "line 1"},
+        {"1 gas down\n2 jump down\n", "line 2"},
+        {"5 tilt 1 2\n", "line 1"},
+        {"5 tilt 1 2 nan\n", "line 1"},
+        {"5 gas down now\n", "line 1"},
+        {"5\n", "line 1"},
+        {"-5 gas down\n", "line 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

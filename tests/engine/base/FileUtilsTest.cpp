@@ -1,17 +1,19 @@
+#include "engine/base/FileUtils.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "BaseTestSupport.h"
 #include "EngineTest.h"
 #include "engine/base/ApplicationName.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 using namespace engine;
@@ -120,12 +122,8 @@ TEST(ApplicationNameTest, TheWritableFolderIsNamedAfterTheApplication) {
         const char* folder;
     };
     const Row rows[] = {
-        {"Wintrovale", "wintrovale"},
-        {"Snow Day 2", "snow-day-2"},
-        {"a.b_c-D", "a.b_c-d"},
-        {"../up", "..-up"},
-        {"..", "application"},
-        {"", "application"},
+        {"Wintrovale", "wintrovale"}, {"Snow Day 2", "snow-day-2"}, {"a.b_c-D", "a.b_c-d"},
+        {"../up", "..-up"},           {"..", "application"},        {"", "application"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -202,10 +200,9 @@ TEST_F(FileUtilsTest, SafeRelativeNameTable) {
         bool safe;
     };
     const Row rows[] = {
-        {"a.png", true},           {"sub/a.png", true},   {"./a", true},          {"..a", true},
-        {"a..", true},             {"a/.../b", true},     {"a//b", true},         {"..", false},
-        {"../a", false},           {"a/../b", false},     {"a/..", false},        {"/etc/passwd", false},
-        {"", false},               {"a\\..\\b", false},   {std::string("a\0b", 3), false},
+        {"a.png", true},   {"sub/a.png", true},    {"./a", true}, {"..a", true},       {"a..", true},
+        {"a/.../b", true}, {"a//b", true},         {"..", false}, {"../a", false},     {"a/../b", false},
+        {"a/..", false},   {"/etc/passwd", false}, {"", false},   {"a\\..\\b", false}, {std::string("a\0b", 3), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

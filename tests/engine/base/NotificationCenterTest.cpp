@@ -1,8 +1,9 @@
+#include "engine/base/NotificationCenter.h"
+
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/base/NotificationCenter.h"
 #include "engine/base/String.h"
 
 using namespace engine;
@@ -37,9 +38,12 @@ protected:
 TEST_F(NotificationCenterTest, PostReachesTheObserversOfThatNameInOrder) {
     Listener first, second, other;
     std::vector<std::string> order;
-    center()->addObserver(&first, [&](Ref*) { order.push_back("first"); }, "race");
-    center()->addObserver(&other, [&](Ref*) { order.push_back("other"); }, "menu");
-    center()->addObserver(&second, [&](Ref*) { order.push_back("second"); }, "race");
+    center()->addObserver(
+        &first, [&](Ref*) { order.push_back("first"); }, "race");
+    center()->addObserver(
+        &other, [&](Ref*) { order.push_back("other"); }, "menu");
+    center()->addObserver(
+        &second, [&](Ref*) { order.push_back("second"); }, "race");
     center()->postNotification("race");
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
     center()->postNotification("nobody listens");
@@ -50,15 +54,18 @@ TEST_F(NotificationCenterTest, AddingTheSameTargetAndNameTwiceHasNoEffect) {
     Listener listener;
     int firstCallback = 0;
     int secondCallback = 0;
-    center()->addObserver(&listener, [&](Ref*) { ++firstCallback; }, "race");
-    center()->addObserver(&listener, [&](Ref*) { ++secondCallback; }, "race");
+    center()->addObserver(
+        &listener, [&](Ref*) { ++firstCallback; }, "race");
+    center()->addObserver(
+        &listener, [&](Ref*) { ++secondCallback; }, "race");
     EXPECT_EQ(center()->observerCount(), 1u);
     center()->postNotification("race");
     EXPECT_EQ(firstCallback, 1);
     EXPECT_EQ(secondCallback, 0);
 
     // The same target may observe another name.
-    center()->addObserver(&listener, [&](Ref*) { ++secondCallback; }, "menu");
+    center()->addObserver(
+        &listener, [&](Ref*) { ++secondCallback; }, "menu");
     center()->postNotification("menu");
     EXPECT_EQ(secondCallback, 1);
 }
@@ -79,9 +86,12 @@ TEST_F(NotificationCenterTest, RemoveObserverAndRemoveAllObservers) {
     Listener a, b;
     int aCalls = 0;
     int bCalls = 0;
-    center()->addObserver(&a, [&](Ref*) { ++aCalls; }, "one");
-    center()->addObserver(&a, [&](Ref*) { ++aCalls; }, "two");
-    center()->addObserver(&b, [&](Ref*) { ++bCalls; }, "one");
+    center()->addObserver(
+        &a, [&](Ref*) { ++aCalls; }, "one");
+    center()->addObserver(
+        &a, [&](Ref*) { ++aCalls; }, "two");
+    center()->addObserver(
+        &b, [&](Ref*) { ++bCalls; }, "one");
 
     center()->removeObserver(&a, "one");
     EXPECT_FALSE(center()->hasObserver(&a, "one"));
@@ -101,17 +111,24 @@ TEST_F(NotificationCenterTest, RemoveObserverAndRemoveAllObservers) {
 TEST_F(NotificationCenterTest, ObserversRemovedDuringAPostAreNotCalledAfterwards) {
     Listener remover, self, victim;
     std::vector<std::string> calls;
-    center()->addObserver(&remover, [&](Ref*) {
-        calls.push_back("remover");
-        center()->removeAllObservers(&victim);
-    }, "go");
-    center()->addObserver(&self, [&](Ref*) {
-        calls.push_back("self");
-        // Removing itself destroys its registration while its callback is still running.
-        center()->removeObserver(&self, "go");
-        calls.push_back("self still running");
-    }, "go");
-    center()->addObserver(&victim, [&](Ref*) { calls.push_back("victim"); }, "go");
+    center()->addObserver(
+        &remover,
+        [&](Ref*) {
+            calls.push_back("remover");
+            center()->removeAllObservers(&victim);
+        },
+        "go");
+    center()->addObserver(
+        &self,
+        [&](Ref*) {
+            calls.push_back("self");
+            // Removing itself destroys its registration while its callback is still running.
+            center()->removeObserver(&self, "go");
+            calls.push_back("self still running");
+        },
+        "go");
+    center()->addObserver(
+        &victim, [&](Ref*) { calls.push_back("victim"); }, "go");
     center()->postNotification("go");
     EXPECT_EQ(calls, (std::vector<std::string>{"remover", "self", "self still running"}));
     EXPECT_FALSE(center()->hasObserver(&self, "go"));
@@ -124,9 +141,13 @@ TEST_F(NotificationCenterTest, ObserversRemovedDuringAPostAreNotCalledAfterwards
 TEST_F(NotificationCenterTest, ObserversAddedDuringAPostWaitForTheNextOne) {
     Listener adder, added;
     int addedCalls = 0;
-    center()->addObserver(&adder, [&](Ref*) {
-        center()->addObserver(&added, [&](Ref*) { ++addedCalls; }, "go");
-    }, "go");
+    center()->addObserver(
+        &adder,
+        [&](Ref*) {
+            center()->addObserver(
+                &added, [&](Ref*) { ++addedCalls; }, "go");
+        },
+        "go");
     center()->postNotification("go");
     EXPECT_EQ(addedCalls, 0);
     center()->postNotification("go");
@@ -136,8 +157,10 @@ TEST_F(NotificationCenterTest, ObserversAddedDuringAPostWaitForTheNextOne) {
 TEST_F(NotificationCenterTest, ClearingDuringAPostStopsIt) {
     Listener first, second;
     int secondCalls = 0;
-    center()->addObserver(&first, [&](Ref*) { center()->clear(); }, "go");
-    center()->addObserver(&second, [&](Ref*) { ++secondCalls; }, "go");
+    center()->addObserver(
+        &first, [&](Ref*) { center()->clear(); }, "go");
+    center()->addObserver(
+        &second, [&](Ref*) { ++secondCalls; }, "go");
     center()->postNotification("go");
     EXPECT_EQ(secondCalls, 0);
     EXPECT_EQ(center()->observerCount(), 0u);
@@ -149,10 +172,12 @@ TEST_F(NotificationCenterTest, ThePostedObjectSurvivesAnObserverThatReleasesIt) 
     bool readerSawPayload = false;
     // The first observer gives back the poster's only reference; the center's own keeps the object
     // alive for the second observer (AddressSanitizer would report the read otherwise).
-    center()->addObserver(&releaser, [](Ref* object) { object->release(); }, "go");
-    center()->addObserver(&reader, [&](Ref* object) {
-        readerSawPayload = static_cast<String*>(object)->getString() == "owned by the poster";
-    }, "go");
+    center()->addObserver(
+        &releaser, [](Ref* object) { object->release(); }, "go");
+    center()->addObserver(
+        &reader,
+        [&](Ref* object) { readerSawPayload = static_cast<String*>(object)->getString() == "owned by the poster"; },
+        "go");
     center()->postNotification("go", payload);
     EXPECT_TRUE(readerSawPayload);
 }

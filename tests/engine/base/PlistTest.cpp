@@ -61,7 +61,8 @@ void expectSameValue(const Ref* expected, const Ref* actual, const std::string& 
     } else if (const auto* dictionary = dynamic_cast<const Dictionary*>(expected)) {
         const auto* other = static_cast<const Dictionary*>(actual);
         ASSERT_EQ(other->keys(), dictionary->keys());
-        for (const auto& entry : *dictionary) expectSameValue(entry.second, other->objectForKey(entry.first), where + "/" + entry.first);
+        for (const auto& entry : *dictionary)
+            expectSameValue(entry.second, other->objectForKey(entry.first), where + "/" + entry.first);
     } else if (const auto* array = dynamic_cast<const Array*>(expected)) {
         const auto* other = static_cast<const Array*>(actual);
         ASSERT_EQ(other->count(), array->count());
@@ -105,8 +106,8 @@ Dictionary* interopDictionary() {
                                 Dictionary::create()})},
         {"nested",
          dictionaryOf({{"inner", dictionaryOf({{"deep", Array::create({Integer::create(1), String::create("two"),
-                                                                        Double::create(3.5),
-                                                                        dictionaryOf({{"k", String::create("v")}})})}})},
+                                                                       Double::create(3.5),
+                                                                       dictionaryOf({{"k", String::create("v")}})})}})},
                        {"empty", Dictionary::create()}})},
     });
 }
@@ -165,7 +166,8 @@ TEST_F(PlistTest, ReadsEveryValueKind) {
 }
 
 TEST_F(PlistTest, AcceptsABareDictionaryRootAndKeepsTheLastOfRepeatedKeys) {
-    Dictionary* read = PlistReader::dictionaryWithData("<dict><key>a</key><string>1</string><key>a</key><string>2</string></dict>");
+    Dictionary* read =
+        PlistReader::dictionaryWithData("<dict><key>a</key><string>1</string><key>a</key><string>2</string></dict>");
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->count(), 1u);
     EXPECT_EQ(read->stringForKey("a"), "2");
@@ -205,7 +207,10 @@ TEST_F(PlistTest, WriterOutputIsTheStandardLayout) {
 TEST_F(PlistTest, RoundTripKeepsValuesAndIsDeterministic) {
     Dictionary* original = interopDictionary();
     original->setObject(String::create("one\r\ntwo\rthree"), "carriageReturn");
-    original->setObject(String::create(std::string("ctrl\x01" "and nul\0end", 15)), "control");
+    original->setObject(String::create(std::string("ctrl\x01"
+                                                   "and nul\0end",
+                                                   15)),
+                        "control");
     original->setObject(String::create("bad \xC3\x28 utf-8"), "invalidUtf8");
     original->setObject(String::create("\xEF\xBF\xBE"), "nonCharacter");  // U+FFFE is not XML text
     std::string first;
@@ -224,8 +229,8 @@ TEST_F(PlistTest, RoundTripKeepsValuesAndIsDeterministic) {
 TEST_F(PlistTest, FilesRoundTripThroughTheReaderAndWriter) {
     TempDir temp;
     const std::string path = temp.file("optionsConfig.plist");
-    Dictionary* options = dictionaryOf({{"kOptionsSoundEffectGain", String::create("0.20")},
-                                        {"kOptionsMusicGain", String::create("0.25")}});
+    Dictionary* options = dictionaryOf(
+        {{"kOptionsSoundEffectGain", String::create("0.20")}, {"kOptionsMusicGain", String::create("0.25")}});
     ASSERT_TRUE(options->writeToFile(path));
     Dictionary* read = Dictionary::createWithContentsOfFile(path);
     ASSERT_NE(read, nullptr);
@@ -234,7 +239,8 @@ TEST_F(PlistTest, FilesRoundTripThroughTheReaderAndWriter) {
 }
 
 TEST_F(PlistTest, BadInputGivesNullOrAPartialDictionaryWithOneLogLine) {
-    const std::string valid = plist("<dict>\n\t<key>a</key>\n\t<string>1</string>\n\t<key>b</key>\n\t<integer>2</integer>\n</dict>");
+    const std::string valid =
+        plist("<dict>\n\t<key>a</key>\n\t<string>1</string>\n\t<key>b</key>\n\t<integer>2</integer>\n</dict>");
     auto nested = [](int depth) {
         std::string xml;
         for (int i = 0; i < depth; ++i) xml += "<dict><key>k</key>";
@@ -260,23 +266,47 @@ TEST_F(PlistTest, BadInputGivesNullOrAPartialDictionaryWithOneLogLine) {
         {"two roots in plist", plist("<dict/><dict/>"), false, {}, "no dictionary at its root"},
         {"nesting over the bound", nested(PlistReader::kMaxNestingDepth + 1), false, {}, "nested deeper than 64"},
         {"nesting past the XML parser's limit", nested(300), false, {}, "not a readable XML file"},
-        {"unknown element", plist("<dict><key>a</key><string>1</string><key>x</key><widget/><key>b</key><true/></dict>"),
-         true, {"a", "b"}, "unknown element <widget>"},
-        {"bad integer", plist("<dict><key>a</key><integer>12abc</integer><key>b</key><integer>3</integer></dict>"), true,
-         {"b"}, "is not a 64-bit integer"},
-        {"integer overflow", plist("<dict><key>a</key><integer>9223372036854775808</integer></dict>"), true, {},
+        {"unknown element",
+         plist("<dict><key>a</key><string>1</string><key>x</key><widget/><key>b</key><true/></dict>"),
+         true,
+         {"a", "b"},
+         "unknown element <widget>"},
+        {"bad integer",
+         plist("<dict><key>a</key><integer>12abc</integer><key>b</key><integer>3</integer></dict>"),
+         true,
+         {"b"},
+         "is not a 64-bit integer"},
+        {"integer overflow",
+         plist("<dict><key>a</key><integer>9223372036854775808</integer></dict>"),
+         true,
+         {},
          "is not a 64-bit integer"},
         {"empty integer", plist("<dict><key>a</key><integer/></dict>"), true, {}, "is not a 64-bit integer"},
-        {"bad real", plist("<dict><key>a</key><real>1.5.2</real><key>b</key><real>2</real></dict>"), true, {"b"},
+        {"bad real",
+         plist("<dict><key>a</key><real>1.5.2</real><key>b</key><real>2</real></dict>"),
+         true,
+         {"b"},
          "is not a number"},
-        {"bad base64", plist("<dict><key>a</key><data>@@@@</data><key>b</key><data>YQ==</data></dict>"), true, {"b"},
+        {"bad base64",
+         plist("<dict><key>a</key><data>@@@@</data><key>b</key><data>YQ==</data></dict>"),
+         true,
+         {"b"},
          "not base64"},
-        {"key without value", plist("<dict><key>a</key><key>b</key><string>2</string><key>c</key></dict>"), true, {"b"},
+        {"key without value",
+         plist("<dict><key>a</key><key>b</key><string>2</string><key>c</key></dict>"),
+         true,
+         {"b"},
          "<key>a</key> without a value"},
-        {"value without key", plist("<dict><string>lost</string><key>b</key><false/></dict>"), true, {"b"},
+        {"value without key",
+         plist("<dict><string>lost</string><key>b</key><false/></dict>"),
+         true,
+         {"b"},
          "<string> without a <key>"},
-        {"element inside a string", plist("<dict><key>a</key><string>x<b/>y</string><key>b</key><true/></dict>"), true,
-         {"b"}, "<string> holding an element"},
+        {"element inside a string",
+         plist("<dict><key>a</key><string>x<b/>y</string><key>b</key><true/></dict>"),
+         true,
+         {"b"},
+         "<string> holding an element"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -1,3 +1,5 @@
+#include "engine/base/RefPtr.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/base/RefPtr.h"
 
 using engine::RefPtr;
 
@@ -208,11 +209,13 @@ TEST_F(RefPtrTest, AssigningTheObjectItHoldsKeepsItWhenThatIsTheLastReference) {
     };
     const Row rows[] = {
         {"raw", [](Ptr& p) { p = p.get(); }},
-        {"copy", [](Ptr& p) {
+        {"copy",
+         [](Ptr& p) {
              Ptr& same = p;
              p = same;
          }},
-        {"move", [](Ptr& p) {
+        {"move",
+         [](Ptr& p) {
              Ptr& same = p;
              p = std::move(same);
          }},

@@ -1,6 +1,7 @@
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+
 #include "EngineTest.h"
+#include "engine/base/AutoreleasePool.h"
 
 using namespace engine;
 

@@ -1,3 +1,5 @@
+#include "engine/base/String.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "EngineTest.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Number.h"
-#include "engine/base/String.h"
 
 using namespace engine;
 
@@ -21,19 +22,10 @@ TEST_F(StringTest, NumberConversionsReadTextAsTheCLibraryDoes) {
         double doubleValue;
     };
     const Row rows[] = {
-        {" 12abc", 12, 12.0},
-        {"-3.5e2x", -3, -350.0},
-        {"", 0, 0.0},
-        {"abc", 0, 0.0},
+        {" 12abc", 12, 12.0}, {"-3.5e2x", -3, -350.0}, {"", 0, 0.0},      {"abc", 0, 0.0},
         {"0x10", 0, 16.0},  // atoi stops at the x; atof reads hexadecimal
-        {"\t\n +7", 7, 7.0},
-        {"3.99", 3, 3.99},
-        {"-0.5", 0, -0.5},
-        {".5", 0, 0.5},
-        {"1e3", 1, 1000.0},
-        {"- 5", 0, 0.0},
-        {"007", 7, 7.0},
-        {"2147483647", INT_MAX, 2147483647.0},
+        {"\t\n +7", 7, 7.0},  {"3.99", 3, 3.99},       {"-0.5", 0, -0.5}, {".5", 0, 0.5},
+        {"1e3", 1, 1000.0},   {"- 5", 0, 0.0},         {"007", 7, 7.0},   {"2147483647", INT_MAX, 2147483647.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("text \"") + row.text + "\"");
@@ -66,8 +58,8 @@ TEST_F(StringTest, BoolValueTable) {
         bool value;
     };
     const Row rows[] = {
-        {"1", true},   {"0", false},   {"", false},     {"true", true},  {"TRUE", true},  {" yes", true},
-        {"false", false}, {"no", false}, {"abc", false}, {"0.0", false}, {"0.5", true}, {"-1", true},
+        {"1", true},      {"0", false},  {"", false},    {"true", true}, {"TRUE", true}, {" yes", true},
+        {"false", false}, {"no", false}, {"abc", false}, {"0.0", false}, {"0.5", true},  {"-1", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("text \"") + row.text + "\"");

@@ -1,3 +1,5 @@
+#include "engine/net/HttpClient.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include "EngineTest.h"
 #include "LocalHttpServer.h"
 #include "engine/base/Log.h"
-#include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/net/HttpUrl.h"
+
+#include <gtest/gtest.h>
 
 using engine::HttpUrl;
 

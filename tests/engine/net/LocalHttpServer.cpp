@@ -120,7 +120,8 @@ void LocalHttpServer::handle(int connection) {
         case Mode::CloseMidBody: break;
     }
     const std::string head = "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Type: text/plain\r\n" +
-                             "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n";
+                             "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra +
+                             "\r\n";
     sendAll(connection, head, stopping_);
     sendAll(connection, mode == Mode::CloseMidBody ? body.substr(0, body.size() / 2) : body, stopping_);
 }

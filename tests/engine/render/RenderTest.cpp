@@ -1,17 +1,17 @@
 #include <cstdlib>
 #include <iterator>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "EngineTest.h"
 #include "RenderTestNodes.h"
 #include "RenderTestScene.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/OffscreenSurface.h"
 #include "engine/render/SharedTexturePages.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TexturePage.h"
-#include "engine/render/OffscreenSurface.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/TransitionScene.h"
 #include "engine/scene/Camera.h"
@@ -34,24 +34,21 @@ struct PixelCheck {
 class RenderTest : public EngineTest {
 protected:
     static void SetUpTestSuite() {
-        surface_ =
-            engine::OffscreenSurface::create(static_cast<int>(kSceneWidth), static_cast<int>(kSceneHeight));
+        surface_ = engine::OffscreenSurface::create(static_cast<int>(kSceneWidth), static_cast<int>(kSceneHeight));
         if (surface_) {
             renderer_ = std::make_unique<engine::GLRenderer>();
             renderer_->initGL();
         }
     }
     static void TearDownTestSuite() {
-        if (renderer_)
-            renderer_->releaseGL();
+        if (renderer_) renderer_->releaseGL();
         renderer_.reset();
         surface_.reset();
     }
 
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_TRUE(surface_)
-            << "no offscreen GL context: is Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) installed?";
+        ASSERT_TRUE(surface_) << "no offscreen GL context: is Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) installed?";
         useScale(1);
     }
 
@@ -59,8 +56,7 @@ protected:
         director()->setContentScaleFactor(scale);
         view_.setFrameSize({kSceneWidth * scale, kSceneHeight * scale});
         director()->setOpenGLView(&view_);
-        ASSERT_TRUE(
-            surface_->resize(static_cast<int>(kSceneWidth * scale), static_cast<int>(kSceneHeight * scale)));
+        ASSERT_TRUE(surface_->resize(static_cast<int>(kSceneWidth * scale), static_cast<int>(kSceneHeight * scale)));
         renderer_->attachToDirector();
     }
 
@@ -71,8 +67,7 @@ protected:
         return surface_->readPixels();
     }
 
-    static void expectPixels(const engine::PixelBuffer& frame, const PixelCheck* checks, size_t count,
-                             int tolerance) {
+    static void expectPixels(const engine::PixelBuffer& frame, const PixelCheck* checks, size_t count, int tolerance) {
         const float scale = engine::Director::getInstance()->getContentScaleFactor();
         for (size_t i = 0; i < count; ++i) {
             const PixelCheck& c = checks[i];
@@ -113,8 +108,7 @@ const PixelCheck kKnownScene[] = {
     {"strip near its shrunken corner",
      62,
      47,
-     {static_cast<uint8_t>(gradientAt(47.5f).r / 2), 128, static_cast<uint8_t>(gradientAt(47.5f).b / 2),
-      255}},
+     {static_cast<uint8_t>(gradientAt(47.5f).r / 2), 128, static_cast<uint8_t>(gradientAt(47.5f).b / 2), 255}},
     {"inside the strip's rectangle but outside the camera's smaller picture", 45, 60, gradientAt(60.5f)},
     {"above the strip's smaller picture", 80, 80, gradientAt(80.5f)},
     {"the flat square drawn after the camera node", 20, 100, {255, 255, 255, 255}},
@@ -156,10 +150,9 @@ TEST_F(RenderTest, QuadsShareADrawCallWhileTextureAndBlendStayTheSame) {
         engine::Texture2D* b = rendertest::makeQuadrantTexture();
         engine::Scene* scene = engine::Scene::create();
         for (int i = 0; i < 100; ++i) {
-            auto* node = rendertest::QuadNode::create({4, 4}, Color4B(), Color4B(),
-                                                      row.alternateTexture && i % 2 ? b : a);
-            if (row.alternateBlend && i % 2)
-                node->setBlendFunc(engine::BlendFunc::straightAlpha());
+            auto* node =
+                rendertest::QuadNode::create({4, 4}, Color4B(), Color4B(), row.alternateTexture && i % 2 ? b : a);
+            if (row.alternateBlend && i % 2) node->setBlendFunc(engine::BlendFunc::straightAlpha());
             node->setPosition(static_cast<float>(i % 40) * 4, static_cast<float>(i / 40) * 4);
             scene->addChild(node);
         }
@@ -292,8 +285,7 @@ TEST_F(RenderTest, ANewContextDrawsTheSamePicture) {
     // What a raw-drawing node does when told of the new context.
     for (engine::Node* child : scene->getChildren()) {
         for (engine::Node* grandchild : child->getChildren()) {
-            if (auto* strip = dynamic_cast<rendertest::StripNode*>(grandchild))
-                strip->dropBuffer();
+            if (auto* strip = dynamic_cast<rendertest::StripNode*>(grandchild)) strip->dropBuffer();
         }
     }
     driver.step();
@@ -315,8 +307,7 @@ engine::Scene* makeScene(engine::LabelTTF*& red, engine::LabelTTF*& blue) {
     scene->addChild(square);
     red = engine::LabelTTF::create("Red Bear", "Arial", 20);
     blue = engine::LabelTTF::create("Blue 0:41.20", "Arial", 14);
-    if (!red || !blue)
-        return nullptr;
+    if (!red || !blue) return nullptr;
     red->setColor({255, 64, 64});
     red->setPosition(60, 90);
     blue->setColor({64, 64, 255});
@@ -329,8 +320,7 @@ engine::Scene* makeScene(engine::LabelTTF*& red, engine::LabelTTF*& blue) {
 }
 
 size_t differentBytes(const engine::PixelBuffer& a, const engine::PixelBuffer& b) {
-    if (a.rgba.size() != b.rgba.size())
-        return a.rgba.size() + b.rgba.size();
+    if (a.rgba.size() != b.rgba.size()) return a.rgba.size() + b.rgba.size();
     size_t different = 0;
     for (size_t i = 0; i < a.rgba.size(); ++i) different += a.rgba[i] != b.rgba[i];
     return different;
@@ -410,8 +400,8 @@ TEST_F(RenderTest, ASharedPageIsUploadedAgainInANewContextAndWhenTextChanges) {
     EXPECT_EQ(redInRightQuarter(changed), 0u);
     // Only the new text's rectangle of the page went up: it draws as a texture of its own would.
     engine::Texture2D* texture = red->getTexture();
-    ASSERT_TRUE(texture->init(std::vector<uint8_t>(texture->getPixels()), texture->getPixelsWide(),
-                              texture->getPixelsHigh()));
+    ASSERT_TRUE(
+        texture->init(std::vector<uint8_t>(texture->getPixels()), texture->getPixelsWide(), texture->getPixelsHigh()));
     driver.step();
     EXPECT_EQ(labels::differentBytes(changed, surface_->readPixels()), 0u);
     engine::SharedTexturePages::getInstance()->clear();

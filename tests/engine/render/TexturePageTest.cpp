@@ -1,3 +1,5 @@
+#include "engine/render/TexturePage.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -6,7 +8,6 @@
 #include "engine/render/SharedTexturePages.h"
 #include "engine/render/ShelfPacker.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TexturePage.h"
 
 using namespace engine;
 
@@ -23,16 +24,15 @@ Texture2D* numberedTexture(int width, int height) {
     std::vector<uint8_t> pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            pixels.insert(pixels.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                         static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(255 - x)});
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y),
+                                         static_cast<uint8_t>(255 - x)});
         }
     }
     return Texture2D::createWithPixels(std::move(pixels), width, height);
 }
 
 std::vector<uint8_t> pixelAt(const Texture2D& texture, int x, int y) {
-    const auto at =
-        texture.getPixels().begin() + (static_cast<std::ptrdiff_t>(y) * texture.getPixelsWide() + x) * 4;
+    const auto at = texture.getPixels().begin() + (static_cast<std::ptrdiff_t>(y) * texture.getPixelsWide() + x) * 4;
     return {at, at + 4};
 }
 
@@ -44,17 +44,15 @@ TEST_F(TexturePageTest, PackerHandsOutDisjointRectanglesInsideItsAreaUntilItIsFu
         bool fits;
     };
     // A 64 x 32 area: shelves of 16, 10 and 6 fill it; what is empty, negative or too large is refused.
-    const Row rows[] = {{40, 16, true}, {24, 16, true}, {64, 10, true}, {1, 16, false},
-                        {64, 7, false}, {0, 4, false},  {4, 0, false},  {-3, 4, false},
-                        {65, 1, false}, {1, 33, false}, {64, 6, true},  {1, 1, false}};
+    const Row rows[] = {{40, 16, true}, {24, 16, true}, {64, 10, true}, {1, 16, false}, {64, 7, false}, {0, 4, false},
+                        {4, 0, false},  {-3, 4, false}, {65, 1, false}, {1, 33, false}, {64, 6, true},  {1, 1, false}};
     ShelfPacker packer(64, 32);
     std::vector<PixelRect> given;
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.width << " x " << row.height);
         PixelRect rect;
         ASSERT_EQ(packer.allocate(row.width, row.height, rect), row.fits);
-        if (!row.fits)
-            continue;
+        if (!row.fits) continue;
         EXPECT_EQ(rect.width, row.width);
         EXPECT_EQ(rect.height, row.height);
         EXPECT_GE(rect.x, 0);
@@ -223,8 +221,7 @@ TEST_F(TexturePageTest, SharedPagesStartANewPageWhenFullAndLeaveLargeImagesAlone
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.width << " x " << row.height);
         Texture2D* texture = Texture2D::createWithPixels(
-            std::vector<uint8_t>(static_cast<size_t>(row.width) * row.height * 4, 255), row.width,
-            row.height);
+            std::vector<uint8_t>(static_cast<size_t>(row.width) * row.height * 4, 255), row.width, row.height);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(pages->place(texture), row.placed);
         EXPECT_EQ(texture->getPage() != nullptr, row.placed);

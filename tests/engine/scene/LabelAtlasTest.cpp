@@ -75,10 +75,10 @@ TEST_F(LabelAtlasTest, CharactersOutsideTheMapDrawNothingAndAreLoggedOnce) {
         size_t quads;
     };
     const Row rows[] = {
-        {"1a2", 2},   // after the map's last character
-        {"- 9", 1},   // before its first
-        {":", 0},     // just past "9"
-        {"/", 1},     // the second cell
+        {"1a2", 2},  // after the map's last character
+        {"- 9", 1},  // before its first
+        {":", 0},    // just past "9"
+        {"/", 1},    // the second cell
     };
     LogCapture capture;
     LabelAtlas* label = LabelAtlas::create("", "digits.png", 4, 6, '.');

@@ -64,14 +64,12 @@ TEST_F(LabelBMFontTest, ContentSizeFollowsTheGlyphMetrics) {
         size_t quads;
     };
     const Row rows[] = {
-        {"A", 9, 14, 1},         // the advance is wider than the glyph
-        {"W", 12, 14, 1},        // the glyph reaches past its advance
-        {"AB", 16, 14, 2},       // 9 - 1 (kerning) + 1 + 7
-        {"i i", 12, 14, 2},      // the blank advances but draws nothing
-        {"AB\ni", 16, 28, 3},    // widest line by two line heights
-        {"i\nAB\nW", 16, 42, 4},
-        {"\n", 0, 28, 0},
-        {"", 0, 0, 0},
+        {"A", 9, 14, 1},       // the advance is wider than the glyph
+        {"W", 12, 14, 1},      // the glyph reaches past its advance
+        {"AB", 16, 14, 2},     // 9 - 1 (kerning) + 1 + 7
+        {"i i", 12, 14, 2},    // the blank advances but draws nothing
+        {"AB\ni", 16, 28, 3},  // widest line by two line heights
+        {"i\nAB\nW", 16, 42, 4}, {"\n", 0, 28, 0}, {"", 0, 0, 0},
     };
     LabelBMFont* label = LabelBMFont::create("", "fixture.fnt");
     ASSERT_NE(label, nullptr);
@@ -159,10 +157,8 @@ TEST_F(LabelBMFontTest, MissingOrMalformedFontGivesNoLabelAndOneReason) {
         const char* reason;
     };
     const Row rows[] = {
-        {"nowhere.fnt", "not found"},
-        {"no_common.fnt", "lineHeight"},
-        {"missing_page.fnt", "page image"},
-        {"escaping_page.fnt", "unsafe page file"},
+        {"nowhere.fnt", "not found"},       {"no_common.fnt", "lineHeight"},
+        {"missing_page.fnt", "page image"}, {"escaping_page.fnt", "unsafe page file"},
         {"garbage.fnt", "not a BMFont"},
     };
     for (const Row& row : rows) {

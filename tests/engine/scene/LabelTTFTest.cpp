@@ -46,7 +46,8 @@ FreeTypeMeasure measureWithFreeType(const std::string& path, const std::vector<s
                 FT_Vector kern{0, 0};
                 if (previous && FT_HAS_KERNING(face)) FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &kern);
                 width += kern.x;
-                if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) width += face->glyph->advance.x;
+                if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
+                    width += face->glyph->advance.x;
                 previous = index;
             }
             measure.widest = std::max(measure.widest, width / 64.0f);
@@ -76,8 +77,7 @@ TEST_F(LabelTTFTest, UnknownFontNamesMapToAMetricCompatibleSans) {
     ASSERT_TRUE(FileUtils::getInstance()->isFileExist(kLiberationSans)) << "install fonts-liberation";
     EXPECT_EQ(LabelTTF::fontFileForName("Arial"), kLiberationSans);
     EXPECT_EQ(LabelTTF::fontFileForName("Helvetica"), kLiberationSans);
-    EXPECT_EQ(LabelTTF::fontFileForName("Arial Bold"),
-              "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
+    EXPECT_EQ(LabelTTF::fontFileForName("Arial Bold"), "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
     EXPECT_EQ(LabelTTF::fontFileForName("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     LogCapture capture;
@@ -145,7 +145,8 @@ TEST_F(LabelTTFTest, RendersWhitePremultipliedGlyphsAtTheContentScale) {
         const std::vector<uint8_t>& pixels = texture->getPixels();
         for (size_t i = 0; i < pixels.size(); i += 4) {
             if (pixels[i + 3]) ++inked;
-            white = white && pixels[i] == pixels[i + 3] && pixels[i + 1] == pixels[i + 3] && pixels[i + 2] == pixels[i + 3];
+            white =
+                white && pixels[i] == pixels[i + 3] && pixels[i + 1] == pixels[i + 3] && pixels[i + 2] == pixels[i + 3];
         }
         EXPECT_TRUE(white);
         EXPECT_GT(inked, pixels.size() / 4 / 20);  // text covers a good part of its box

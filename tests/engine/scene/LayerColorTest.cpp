@@ -82,7 +82,8 @@ TEST_F(LayerColorTest, GradientCornersFollowTheDirection) {
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
             auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * shares[i])); };
-            expectColorNear(vertices[i]->color, Color4B(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b), 255));
+            expectColorNear(vertices[i]->color,
+                            Color4B(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b), 255));
         }
     }
 }

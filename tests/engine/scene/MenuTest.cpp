@@ -155,8 +155,8 @@ TEST_F(MenuTest, SelectionFollowsTheFingerAndOnlyTheItemUnderItOnLiftActivates) 
     moved({190, 105});  // onto b
     moved({115, 92});   // back onto a
     ended();
-    EXPECT_EQ(events, Events({"a.selected", "a.unselected", "b.selected", "b.unselected", "a.selected",
-                              "a.unselected", "a.activate"}));
+    EXPECT_EQ(events, Events({"a.selected", "a.unselected", "b.selected", "b.unselected", "a.selected", "a.unselected",
+                              "a.activate"}));
 
     events.clear();
     began({200, 100});

@@ -1,11 +1,10 @@
-#include "engine/scene/ParticleSystemQuad.h"
-
 #include <cmath>
 #include <vector>
 
 #include "EngineTest.h"
 #include "QuadRecorder.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -37,7 +36,7 @@ TEST_F(ParticleSystemTest, EmissionRateCarriesFractionsAcrossFrames) {
         unsigned expected;
     };
     const Row rows[] = {
-        {20, 60, 1, 20}, {20, 60, 3, 60}, {7, 60, 1, 7}, {3.5f, 60, 2, 7},
+        {20, 60, 1, 20}, {20, 60, 3, 60}, {7, 60, 1, 7},     {3.5f, 60, 2, 7},
         {20, 30, 2, 40}, {50, 60, 1, 50}, {150, 60, 1, 150}, {0, 60, 1, 0},
     };
     for (const Row& row : rows) {

@@ -1,7 +1,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -34,8 +34,8 @@ Vec2 at(const Vertex& vertex) { return {vertex.x, vertex.y}; }
 }  // namespace
 
 TEST_F(SpriteBatchNodeTest, DrawsAllSpritesInOneCallInBatchSpaceByZOrder) {
-    Sprite* front = frameSprite("a.png");  // 4 x 4
-    Sprite* back = frameSprite("b.png");   // 8 x 4
+    Sprite* front = frameSprite("a.png");   // 4 x 4
+    Sprite* back = frameSprite("b.png");    // 8 x 4
     Sprite* middle = frameSprite("c.png");  // 16 x 4
     front->setAnchorPoint({0, 0});
     front->setPosition(100, 50);
@@ -135,7 +135,7 @@ TEST_F(SpriteBatchNodeTest, ChildrenOfBatchedSpritesAreDrawnInTheirParentsSpace)
     batch->appendQuads(quads);
     ASSERT_EQ(quads.size(), 3u);
     // Below the parent (negative z-order), then the parent, then above it.
-    EXPECT_EQ(quads[0].tl.u, 0);   // c.png starts at the left edge
+    EXPECT_EQ(quads[0].tl.u, 0);      // c.png starts at the left edge
     EXPECT_EQ(quads[1].tl.u, 0.25f);  // b.png
     EXPECT_EQ(at(quads[2].bl), Vec2(106, 3));
     EXPECT_EQ(at(quads[2].tr), Vec2(118, 15));

@@ -130,8 +130,8 @@ TEST_F(SpriteFrameCacheTest, AFileIsReadOnceUntilItsFramesAreRemoved) {
 
 TEST_F(SpriteFrameCacheTest, RemovingAFileKeepsFramesThatReplacedItsOwn) {
     ASSERT_EQ(cache()->addSpriteFramesWithFile("sheet.plist"), 4u);
-    SpriteFrame* replacement = SpriteFrame::createWithTexture(cache()->findSpriteFrame("b.png")->getTexture(),
-                                                              Rect(0, 0, 2, 2));
+    SpriteFrame* replacement =
+        SpriteFrame::createWithTexture(cache()->findSpriteFrame("b.png")->getTexture(), Rect(0, 0, 2, 2));
     cache()->addSpriteFrame(replacement, "a.png");
     cache()->removeSpriteFramesFromFile("sheet.plist");
     EXPECT_EQ(cache()->findSpriteFrame("a.png"), replacement);

@@ -134,11 +134,9 @@ TEST_F(SpriteTest, VertexColourIsTheDisplayedColourPremultipliedByOpacity) {
         Color4B expected;
     };
     const Row rows[] = {
-        {{255, 255, 255}, 255, 255, false, {255, 255, 255, 255}},
-        {{200, 100, 50}, 128, 255, false, {100, 50, 25, 128}},
+        {{255, 255, 255}, 255, 255, false, {255, 255, 255, 255}}, {{200, 100, 50}, 128, 255, false, {100, 50, 25, 128}},
         {{255, 255, 255}, 255, 0, false, {255, 255, 255, 255}},  // not cascading: the parent does not count
-        {{255, 255, 255}, 255, 51, true, {51, 51, 51, 51}},
-        {{200, 100, 50}, 0, 255, true, {0, 0, 0, 0}},
+        {{255, 255, 255}, 255, 51, true, {51, 51, 51, 51}},       {{200, 100, 50}, 0, 255, true, {0, 0, 0, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "opacity " << int(row.opacity) << " parent " << int(row.parentOpacity)

@@ -1,6 +1,7 @@
 #include "game/audio/AndroidJavaEngine.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>

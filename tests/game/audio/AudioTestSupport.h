@@ -8,13 +8,13 @@
 
 #include "EngineTest.h"
 #include "RecordingAudioHost.h"
+#include "TestFileSystem.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/String.h"
 #include "game/audio/AndroidJavaEngine.h"
 #include "game/audio/SimpleAudioEngine.h"
 #include "game/data/CorvaneGameUtility.h"
-#include "TestFileSystem.h"
 
 /// A recording host for every sound and music method, a fresh sound engine and an empty writable
 /// folder of its own, in which writeOptions puts an options file.

@@ -38,9 +38,8 @@ public:
             musicPlaying = false;
             return bridge::HostValue();
         });
-        for (const bridge::HostMethod& method :
-             {music::kPauseBackgroundMusic, music::kResumeBackgroundMusic, music::kRewindBackgroundMusic,
-              music::kPreloadBackgroundMusic}) {
+        for (const bridge::HostMethod& method : {music::kPauseBackgroundMusic, music::kResumeBackgroundMusic,
+                                                 music::kRewindBackgroundMusic, music::kPreloadBackgroundMusic}) {
             add(method);
         }
         add(music::kIsBackgroundMusicPlaying, [this] { return bridge::HostValue::ofBool(musicPlaying); });

@@ -88,7 +88,9 @@ TEST_F(CorvaneCryptoTest, TextsComeBackWholeWhateverTheirSize) {
     const struct {
         const char* name;
         std::string text;
-    } cases[] = {{"empty", ""}, {"one character", "x"}, {"with zeros", std::string("a\0b\0", 4)},
+    } cases[] = {{"empty", ""},
+                 {"one character", "x"},
+                 {"with zeros", std::string("a\0b\0", 4)},
                  {"several output buffers", incompressible}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -119,7 +121,8 @@ TEST_F(CorvaneCryptoTest, TruncatedBlockGivesAPrefixOfTheText) {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + ",value,filler\n";
     const std::string block = CorvaneCrypto::encryptToString(text);
-    for (size_t cut : {size_t{1}, size_t{2}, size_t{5}, block.size() / 3, block.size() / 2, block.size() - 5, block.size() - 1}) {
+    for (size_t cut :
+         {size_t{1}, size_t{2}, size_t{5}, block.size() / 3, block.size() / 2, block.size() - 5, block.size() - 1}) {
         SCOPED_TRACE(cut);
         bool complete = true;
         const std::string decoded = CorvaneCrypto::decryptToString(block.substr(0, cut), &complete);
@@ -184,8 +187,9 @@ TEST_F(CorvaneCryptoTest, WithoutAKeyNothingIsScrambled) {
 }
 
 TEST(CorvaneCryptoKeyTest, KeyTextIsExactlyOneHundredTwentyEightHexDigits) {
-    const std::string digits = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF"
-                               "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    const std::string digits =
+        "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF"
+        "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
     const struct {
         const char* name;
         std::string text;

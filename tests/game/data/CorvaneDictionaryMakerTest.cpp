@@ -26,8 +26,10 @@ std::string readDictionary(const std::string& xml) {
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n" +
+           body + "\n</plist>\n";
 }
 
 TEST(CorvaneDictionaryMakerTest, ValuesBecomeStrings) {
@@ -41,7 +43,8 @@ TEST(CorvaneDictionaryMakerTest, ValuesBecomeStrings) {
         {"empty string", "<dict><key>s</key><string></string></dict>", "{s=\"\";}"},
         {"true and false", "<dict><key>t</key><true/><key>f</key><false/></dict>", "{f=\"0\";t=\"1\";}"},
         {"date and data are not kept",
-         "<dict><key>d</key><date>2020-01-01T00:00:00Z</date><key>b</key><data>AAEC</data><key>s</key><string>x</string></dict>",
+         "<dict><key>d</key><date>2020-01-01T00:00:00Z</date><key>b</key><data>AAEC</data><key>s</key><string>x</"
+         "string></dict>",
          "{s=\"x\";}"},
         {"whitespace is kept", "<dict><key> k </key><string>  two  words </string></dict>", "{ k =\"  two  words \";}"},
         {"undeclared entity stays as it is", "<dict><key>a</key><string>&nope;</string></dict>", "{a=\"&nope;\";}"},
@@ -74,7 +77,8 @@ TEST(CorvaneDictionaryMakerTest, TextInSeveralPiecesIsJoined) {
         const char* result;
     } cases[] = {
         {"entities", "<dict><key>s</key><string>a&amp;b&lt;&#65;&#x42;</string></dict>", "{s=\"a&b<AB\";}"},
-        {"character data section", "<dict><key>s</key><string>ab<![CDATA[<cd>]]>ef</string></dict>", "{s=\"ab<cd>ef\";}"},
+        {"character data section", "<dict><key>s</key><string>ab<![CDATA[<cd>]]>ef</string></dict>",
+         "{s=\"ab<cd>ef\";}"},
         {"comment in between", "<dict><key>s</key><string>ab<!-- note -->cd</string></dict>", "{s=\"abcd\";}"},
     };
     for (const auto& row : cases) {
@@ -112,7 +116,8 @@ TEST(CorvaneDictionaryMakerTest, StrayElementsFollowTheReadingRules) {
 }
 
 TEST(CorvaneDictionaryMakerTest, MalformedDocumentsGiveNothing) {
-    const std::string good = plist("<dict><key>a</key><string>1</string><key>b</key><array><string>2</string></array></dict>");
+    const std::string good =
+        plist("<dict><key>a</key><string>1</string><key>b</key><array><string>2</string></array></dict>");
     ASSERT_EQ(readDictionary(good), "{a=\"1\";b=[\"2\",];}");
     const size_t lastClose = good.rfind('>');
     for (size_t cut = 0; cut < lastClose; ++cut) {
@@ -222,8 +227,9 @@ TEST(CorvaneSAXParserTest, WalkSendsElementsAttributesAndTextOnly) {
     RecordingDelegator delegator;
     delegator.expectedContext = &parser;
     parser.setDelegator(&delegator);
-    const std::string xml = "<?xml version=\"1.0\"?><!-- comment --><!DOCTYPE plist><plist version=\"1.0\" b=\"&lt;\">"
-                            "<key> k </key> <empty/></plist>";
+    const std::string xml =
+        "<?xml version=\"1.0\"?><!-- comment --><!DOCTYPE plist><plist version=\"1.0\" b=\"&lt;\">"
+        "<key> k </key> <empty/></plist>";
     EXPECT_TRUE(parser.parse(xml.data(), xml.size()));
     // tinyxml2 keeps blanks inside text but drops text nodes that are only blanks.
     EXPECT_EQ(delegator.events, "<plist version=1.0 b=<><key>[ k ]</key><empty></empty></plist>");

@@ -1,6 +1,7 @@
 #include "game/data/CorvaneGameUtility.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <climits>
@@ -79,12 +80,8 @@ TEST(CorvaneGameUtilityTextTest, ReplacementIsNotReplacedAgain) {
         const char* replacement;
         const char* result;
     } cases[] = {
-        {"aXbXc", "X", "YY", "aYYbYYc"},
-        {"aa", "a", "aa", "aaaa"},
-        {"abab", "ab", "", ""},
-        {"none here", "X", "Y", "none here"},
-        {"keep", "", "Y", "keep"},
-        {"%d_%d", "_", "-", "%d-%d"},
+        {"aXbXc", "X", "YY", "aYYbYYc"},      {"aa", "a", "aa", "aaaa"}, {"abab", "ab", "", ""},
+        {"none here", "X", "Y", "none here"}, {"keep", "", "Y", "keep"}, {"%d_%d", "_", "-", "%d-%d"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.text);
@@ -109,9 +106,7 @@ TEST(CorvaneGameUtilityTextTest, RandomNumbersCoverBothBounds) {
     srand48(1234);
     EXPECT_EQ(CorvaneGameUtility::getRandomNumberWithMinMax(5, 5), 5u);
     EXPECT_EQ(CorvaneGameUtility::getRandomNumberWithMinMax(7, 3), 7u);
-    const struct {
-        unsigned min, max;
-    } ranges[] = {{1, 4}, {1, 3}, {1, 5}, {0, 1}};
+    const struct { unsigned min, max; } ranges[] = {{1, 4}, {1, 3}, {1, 5}, {0, 1}};
     for (const auto& range : ranges) {
         SCOPED_TRACE(std::to_string(range.min) + ".." + std::to_string(range.max));
         std::set<unsigned> seen;
@@ -125,7 +120,8 @@ TEST(CorvaneGameUtilityTextTest, RandomNumbersCoverBothBounds) {
     }
     // The widest range has 2^32 values; counting them must not wrap to zero.
     unsigned highest = 0;
-    for (int i = 0; i < 200; ++i) highest = std::max(highest, CorvaneGameUtility::getRandomNumberWithMinMax(0, UINT_MAX));
+    for (int i = 0; i < 200; ++i)
+        highest = std::max(highest, CorvaneGameUtility::getRandomNumberWithMinMax(0, UINT_MAX));
     EXPECT_GT(highest, UINT_MAX / 2);
 }
 
@@ -137,12 +133,9 @@ TEST_F(CorvaneGameUtilityEngineTest, HdNamesOnlyAboveScaleOnePointNineNine) {
         const char* name;
         const char* adjusted;
     } cases[] = {
-        {1.0f, "button.png", "button.png"},
-        {1.99f, "button.png", "button.png"},
-        {2.0f, "button.png", "button-hd.png"},
-        {2.0f, "a.b.png", "a.b.png"},
-        {2.0f, "noextension", "noextension"},
-        {2.0f, "corvaneFont.fnt", "corvaneFont-hd.fnt"},
+        {1.0f, "button.png", "button.png"},    {1.99f, "button.png", "button.png"},
+        {2.0f, "button.png", "button-hd.png"}, {2.0f, "a.b.png", "a.b.png"},
+        {2.0f, "noextension", "noextension"},  {2.0f, "corvaneFont.fnt", "corvaneFont-hd.fnt"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.scale));
@@ -177,9 +170,12 @@ protected:
         const struct {
             std::string from, to;
         } copies[] = {
-            {labels + "fixture.fnt", "corvaneFont.fnt"},   {labels + "fixture.png", "fixture.png"},
-            {labels + "fixture-hd.fnt", "corvaneFont-hd.fnt"}, {labels + "fixture-hd.png", "fixture-hd.png"},
-            {sprites + "image.png", "button.png"},         {sprites + "image-hd.png", "onlyhd-hd.png"},
+            {labels + "fixture.fnt", "corvaneFont.fnt"},
+            {labels + "fixture.png", "fixture.png"},
+            {labels + "fixture-hd.fnt", "corvaneFont-hd.fnt"},
+            {labels + "fixture-hd.png", "fixture-hd.png"},
+            {sprites + "image.png", "button.png"},
+            {sprites + "image-hd.png", "onlyhd-hd.png"},
             {sprites + "image.png", "a.b.png"},
         };
         for (const auto& copy : copies) {

@@ -74,13 +74,9 @@ TEST_F(InteroperabilityTest, PreferencesFileDecodesWithZlibAfterUnscramblingWith
     ProgramRun run = python({"decode-prefs", files.writable() + CorvaneGameManager::preferencesFileName,
                              WINTROVALE_ASSETS_DIR "/preferences.key"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, "The Five Five,55," + filler + "\n" +
-                           "The One,1," + filler + "\n" +
-                           "The One Five Five,155," + filler + "\n" +
-                           "The True,1," + filler + "\n" +
-                           "The Two Five Five,255," + filler + "\n" +
-                           "Zeta,x," + filler + "\n" +
-                           "alpha,0.75," + filler + "\n");
+    EXPECT_EQ(run.out, "The Five Five,55," + filler + "\n" + "The One,1," + filler + "\n" + "The One Five Five,155," +
+                           filler + "\n" + "The True,1," + filler + "\n" + "The Two Five Five,255," + filler + "\n" +
+                           "Zeta,x," + filler + "\n" + "alpha,0.75," + filler + "\n");
     manager->release();
 }
 

@@ -7,10 +7,10 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
-#include "game/level/LevelVertices.h"
-#include "game/track/CharacterShadow.h"
 #include "game/draw/CorvaneDrawNode.h"
 #include "game/draw/CorvaneLineDrawNode.h"
+#include "game/level/LevelVertices.h"
+#include "game/track/CharacterShadow.h"
 
 namespace {
 
@@ -217,8 +217,8 @@ TEST_F(ShadowTest, StaysWhereItWasWithinTwentyFiveCoverPointsOfEitherEnd) {
         bool moves;
     };
     // Index 25 and below, and above count - 25 = 75, leave the band alone.
-    const Row rows[] = {{0, false},           {25 * 200 + 199, false}, {26 * 200, true},
-                        {75 * 200 + 10, true}, {76 * 200, false},       {-500, false}};
+    const Row rows[] = {
+        {0, false}, {25 * 200 + 199, false}, {26 * 200, true}, {75 * 200 + 10, true}, {76 * 200, false}, {-500, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.x);
         CharacterShadow* shadow = CharacterShadow::createWithLevelVertices(vertices);

@@ -1,3 +1,5 @@
+#include "game/draw/StripColumnCulling.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "game/draw/StripColumnCulling.h"
 #include "game/draw/StripVertexArray.h"
 
 namespace {
@@ -15,8 +16,7 @@ constexpr float kFieldOfView = 60;
 constexpr float kAspect = 16.0f / 9;
 
 engine::Mat4 viewFrom(const engine::Vec3& eye, const engine::Vec3& center) {
-    return engine::Mat4::perspective(kFieldOfView, kAspect, 100, 17050) *
-           engine::Mat4::lookAt(eye, center, {0, 1, 0});
+    return engine::Mat4::perspective(kFieldOfView, kAspect, 100, 17050) * engine::Mat4::lookAt(eye, center, {0, 1, 0});
 }
 
 /// A track-like band: one column every `step` in x, its upper vertex on a bumpy surface and its
@@ -33,9 +33,7 @@ std::vector<StripVertex> band(unsigned columns, float step, float depth, std::mt
     return strip;
 }
 
-StripVertex at(float x, float y, float z) {
-    return {x, y, z, {}, 0, 0};
-}
+StripVertex at(float x, float y, float z) { return {x, y, z, {}, 0, 0}; }
 
 StripExtent extentOf(const std::vector<StripVertex>& strip) {
     StripExtent e{strip[0].y, strip[0].y, strip[0].z, strip[0].z};
@@ -58,8 +56,7 @@ bool mayShow(const engine::Mat4& mvp, const StripVertex& a, const StripVertex& b
         for (float sign : {1.0f, -1.0f}) {
             bool allOut = true;
             for (const auto& p : clip) allOut = allOut && sign * p[axis] + p[3] < 0;
-            if (allOut)
-                return false;
+            if (allOut) return false;
         }
     }
     return true;
@@ -69,8 +66,8 @@ TEST(StripColumnCullingTest, EveryTriangleThatMayShowIsDrawnAndMostOfALongTrackI
     std::mt19937 random(7);
     const std::vector<StripVertex> strip = band(3000, 230, 500, random);
     const StripExtent extent = extentOf(strip);
-    std::uniform_real_distribution<float> along(-20000, 3000 * 230 + 20000), height(-3000, 3000),
-        distance(2000, 6100), lookAhead(-1500, 1500);
+    std::uniform_real_distribution<float> along(-20000, 3000 * 230 + 20000), height(-3000, 3000), distance(2000, 6100),
+        lookAhead(-1500, 1500);
     for (int view = 0; view < 300; ++view) {
         SCOPED_TRACE(view);
         const float x = along(random), y = height(random), z = distance(random);
@@ -80,8 +77,7 @@ TEST(StripColumnCullingTest, EveryTriangleThatMayShowIsDrawnAndMostOfALongTrackI
         ASSERT_EQ(range.first % 2, 0u) << "a strip drawn from an odd vertex would turn its triangles over";
         ASSERT_LE(range.first + range.count, strip.size());
         for (unsigned i = 0; i + 2 < strip.size(); ++i) {
-            if (!mayShow(mvp, strip[i], strip[i + 1], strip[i + 2]))
-                continue;
+            if (!mayShow(mvp, strip[i], strip[i + 1], strip[i + 2])) continue;
             ASSERT_GE(i, range.first) << "triangle " << i << " may show but is left out";
             ASSERT_LE(i + 3, range.first + range.count) << "triangle " << i << " may show but is left out";
         }
@@ -105,12 +101,8 @@ TEST(StripColumnCullingTest, NothingInViewDrawsNothingAndATurnedViewDrawsEveryth
     const std::vector<StripVertex> strip = band(100, 200, 500, random);
     const StripExtent extent = extentOf(strip);
     const auto count = static_cast<unsigned>(strip.size());
-    EXPECT_EQ(
-        visibleStripColumns(strip.data(), count, extent, viewFrom({-50000, 0, 3000}, {-50000, 0, 0})).count,
-        0u);
-    EXPECT_EQ(
-        visibleStripColumns(strip.data(), count, extent, viewFrom({90000, 0, 3000}, {90000, 0, 0})).count,
-        0u);
+    EXPECT_EQ(visibleStripColumns(strip.data(), count, extent, viewFrom({-50000, 0, 3000}, {-50000, 0, 0})).count, 0u);
+    EXPECT_EQ(visibleStripColumns(strip.data(), count, extent, viewFrom({90000, 0, 3000}, {90000, 0, 0})).count, 0u);
     // Seen from behind, x runs from right to left on screen: no prefix of columns is off to one side.
     const StripVertexRange behind =
         visibleStripColumns(strip.data(), count, extent, viewFrom({10000, 0, -3000}, {10000, 0, 0}));
@@ -126,15 +118,11 @@ TEST(StripColumnCullingTest, TheArrayCullsOnlyColumnsThatStayInXOrderWithFiniteC
         bool inOrder;
     };
     const Case cases[] = {
-        {"rising x",
-         {at(0, 0, 0), at(0, -5, -50), at(10, 3, 0), at(10, -2, -50), at(10, 1, 0), at(12, -4, -50)},
-         true},
+        {"rising x", {at(0, 0, 0), at(0, -5, -50), at(10, 3, 0), at(10, -2, -50), at(10, 1, 0), at(12, -4, -50)}, true},
         {"a column starting further left",
          {at(0, 0, 0), at(0, -5, -50), at(10, 3, 0), at(10, -2, -50), at(9, 1, 0), at(12, -4, -50)},
          false},
-        {"a column ending further left",
-         {at(0, 0, 0), at(20, -5, -50), at(10, 3, 0), at(10, -2, -50)},
-         false},
+        {"a column ending further left", {at(0, 0, 0), at(20, -5, -50), at(10, 3, 0), at(10, -2, -50)}, false},
         {"not a number", {at(0, 0, 0), at(0, -5, -50), at(10, nan, 0), at(10, -2, -50)}, false},
     };
     for (const Case& c : cases) {

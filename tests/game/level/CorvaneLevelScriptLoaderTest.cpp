@@ -1,10 +1,11 @@
+#include "game/level/CorvaneLevelScriptLoader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "game/level/CorvaneLevelScriptLoader.h"
 
 namespace {
 

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "LevelTestSupport.h"
+#include "TestFileSystem.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
-#include "TestFileSystem.h"
 #include "game/data/CorvaneGameUtility.h"
 
 namespace {
@@ -60,10 +61,9 @@ TEST_F(LevelBuilderTest, StartPlatformPoints) {
         float x, y;
     };
     const Row rows[] = {
-        {0, 0, 5000},          {1, 0, -20000},        {2, 20000, -20000},    {3, 21000, -20000},
-        {4, 21200, -20500},    {5, 21800, -20500},    {6, 22400, -20500},    {7, 22600, -20000},
-        {8, 23400, -20200},    {9, 23800, -21000},    {10, 24200, -21100},   {11, 24600, -20600},
-        {12, 25000, -21200},   {13, 25200, -21800},   {14, 25800, -21900},
+        {0, 0, 5000},        {1, 0, -20000},      {2, 20000, -20000},  {3, 21000, -20000},  {4, 21200, -20500},
+        {5, 21800, -20500},  {6, 22400, -20500},  {7, 22600, -20000},  {8, 23400, -20200},  {9, 23800, -21000},
+        {10, 24200, -21100}, {11, 24600, -20600}, {12, 25000, -21200}, {13, 25200, -21800}, {14, 25800, -21900},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
@@ -101,8 +101,8 @@ TEST_F(LevelBuilderTest, OffsetPointStretchesToTheGrid) {
         const char* dx;
         float advance;
     };
-    const Row rows[] = {{"0", 200}, {"50", 200}, {"199.9", 200}, {"200", 200}, {"201", 400},
-                        {"400", 400}, {"400.5", 400.5f}, {"-300", 200}, {"abc", 200}, {"1e5", 100000}};
+    const Row rows[] = {{"0", 200},   {"50", 200},       {"199.9", 200}, {"200", 200}, {"201", 400},
+                        {"400", 400}, {"400.5", 400.5f}, {"-300", 200},  {"abc", 200}, {"1e5", 100000}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dx);
         build(std::string("point,") + row.dx + ",-7\n");
@@ -115,9 +115,11 @@ TEST_F(LevelBuilderTest, OffsetPointStretchesToTheGrid) {
 }
 
 TEST_F(LevelBuilderTest, CommandsNeedTheirExactNameAndFieldCount) {
-    const char* scripts[] = {"point,200",    "point,200,0,",  " point,200,0", "point ,200,0", "Point,200,0",
-                             "crevas,1,2",   "smoothJump,1",  "hillSegments,5,0,1~1", "text that is no command",
-                             "bgImage1,sky.png", "levelGroundType,2", "script", "script,outer,again"};
+    const char* scripts[] = {"point,200",         "point,200,0,",         " point,200,0",
+                             "point ,200,0",      "Point,200,0",          "crevas,1,2",
+                             "smoothJump,1",      "hillSegments,5,0,1~1", "text that is no command",
+                             "bgImage1,sky.png",  "levelGroundType,2",    "script",
+                             "script,outer,again"};
     for (const char* script : scripts) {
         SCOPED_TRACE(script);
         build(script);
@@ -138,7 +140,10 @@ TEST_F(LevelBuilderTest, HillsFromWaveSums) {
         {"count 2 adds one point", "hillSegments,2,0,10~2,0~1" + kQuietWaves, {10}, 1e-3f},
         {"frequency 0 acts as 1: cosine alternates", "hillSegments,5,0,10~0,0~1" + kQuietWaves, {20, 0, 20, 0}, 1e-3f},
         {"negative frequency acts as 1", "hillSegments,3,0,10~-4,0~1" + kQuietWaves, {20, 0}, 1e-3f},
-        {"sine with frequency 0 is practically flat", "hillSegments,4,0,0~1,0~1,0~1,0~1,10~0,0~1,0~1,0~1", {0, 0, 0}, 1e-3f},
+        {"sine with frequency 0 is practically flat",
+         "hillSegments,4,0,0~1,0~1,0~1,0~1,10~0,0~1,0~1,0~1",
+         {0, 0, 0},
+         1e-3f},
         {"slope rises by slope x 200 per step", "hillSegments,4,0.05,0~1,0~1" + kQuietWaves, {10, 20, 30}, 1e-3f},
         {"sine of half period 2", "hillSegments,4,0,0~1,0~1,0~1,0~1,10~2,0~1,0~1,0~1", {10, 0, -10}, 1e-3f},
     };
@@ -162,11 +167,8 @@ TEST_F(LevelBuilderTest, SmoothJumps) {
         float lastDy;
     };
     const Row rows[] = {
-        {"smoothJump,200,300", 0, 0},
-        {"smoothJump,150,300", 0, 0},
-        {"smoothJump,1000,0", 4, 0},
-        {"smoothJump,2250,100", 11, 96.5f},
-        {"smoothJump,2250,-100", 11, -99.9f},
+        {"smoothJump,200,300", 0, 0},       {"smoothJump,150,300", 0, 0},         {"smoothJump,1000,0", 4, 0},
+        {"smoothJump,2250,100", 11, 96.5f}, {"smoothJump,2250,-100", 11, -99.9f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.script);
@@ -212,15 +214,16 @@ TEST_F(LevelBuilderTest, StartPointCommands) {
 }
 
 TEST_F(LevelBuilderTest, ColoursTintsAndSettings) {
-    build("terrainSkyTopColor,10,20,30,0\n"
-          "terrainFrontTopColor2,256,-1,511,300\n"
-          "terrainRaceTrackTopColor, 1, 2x, zz,255\n"
-          "vehicleTint,256,255,-2\n"
-          "parallax_tint_back,1,2,3\n"
-          "parallax_middle_scale_y,2.5\n"
-          "parallaxFrontSpeed,-3\n"
-          "vehicleTint,9,9\n"
-          "vehicleShadow_a,300\n");
+    build(
+        "terrainSkyTopColor,10,20,30,0\n"
+        "terrainFrontTopColor2,256,-1,511,300\n"
+        "terrainRaceTrackTopColor, 1, 2x, zz,255\n"
+        "vehicleTint,256,255,-2\n"
+        "parallax_tint_back,1,2,3\n"
+        "parallax_middle_scale_y,2.5\n"
+        "parallaxFrontSpeed,-3\n"
+        "vehicleTint,9,9\n"
+        "vehicleShadow_a,300\n");
     EXPECT_EQ(look.terrainSkyTopColor, engine::Color4B(10, 20, 30, 0)) << "alpha 0 keeps the built-in colour";
     EXPECT_EQ(look.terrainFrontTopColor2, engine::Color4B(0, 255, 255, 44));
     EXPECT_EQ(look.terrainRaceTrackTopColor, engine::Color4B(1, 2, 0, 255));
@@ -233,7 +236,8 @@ TEST_F(LevelBuilderTest, ColoursTintsAndSettings) {
     // Everything the script did not set keeps its default.
     const LevelLookSettings defaults;
     const char* const changed[] = {"terrainSkyTopColor", "terrainFrontTopColor2", "terrainRaceTrackTopColor",
-                                   "vehicleTint", "parallax_tint_back", "parallax_middle_scale_y", "parallaxFrontSpeed"};
+                                   "vehicleTint",        "parallax_tint_back",    "parallax_middle_scale_y",
+                                   "parallaxFrontSpeed"};
     const auto wasChanged = [&](const char* key) {
         for (const char* name : changed) {
             if (std::string(name) == key) return true;
@@ -259,8 +263,9 @@ TEST_F(LevelBuilderTest, ColoursTintsAndSettings) {
 }
 
 TEST_F(LevelBuilderTest, SignsAreMadeOnceAtTheTrackEnd) {
-    build("point,200,10\nsign,arrow.png,1.5,2,10,post.png,1,3,-5\nsign,second.png,1,1,0,post.png,1,1,0\n"
-          "point,200,0\nsign,third.png,1,1,0,post.png,1,1,0");
+    build(
+        "point,200,10\nsign,arrow.png,1.5,2,10,post.png,1,3,-5\nsign,second.png,1,1,0,post.png,1,1,0\n"
+        "point,200,0\nsign,third.png,1,1,0,post.png,1,1,0");
     ASSERT_EQ(vertices->signs->count(), 3u) << "two passes, one set of signs";
     const auto* first = dynamic_cast<engine::Dictionary*>(vertices->signs->objectAtIndex(0));
     const auto* second = dynamic_cast<engine::Dictionary*>(vertices->signs->objectAtIndex(1));
@@ -320,8 +325,8 @@ TEST_F(LevelBuilderTest, SelfIncludingScriptsStopWithOneLogLine) {
 }
 
 TEST_F(LevelBuilderTest, SubScriptNamesMayOnlyNameResources) {
-    const char* names[] = {"/etc/hostname", "../level/resources/outer", "sub/../outer", "outer/..", "a..b",
-                           "sub\\piece", ""};
+    const char* names[] = {
+        "/etc/hostname", "../level/resources/outer", "sub/../outer", "outer/..", "a..b", "sub\\piece", ""};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         engine::LogCapture capture;
@@ -386,10 +391,11 @@ TEST_F(LevelBuilderTest, SizingPassCountsWhatTheFillingPassWrites) {
                              "\nvsp\ncrevas,700,100,900\nsmoothJump,2250,300\nscript,outer\n"},
         {"CR LF line ends", "point,200,0\r\nsmoothJump,1000,50\r\ncrevas,900,10,10\r\n"},
         {"non-numeric fields", "point,abc,def\nhillSegments,x,y,a~b,c~d" + kQuietWaves + "\ncrevas,q,r,s\n"},
-        {"NaN and infinities", "point,nan,inf\nsmoothJump,inf,nan\ncrevas,inf,-inf,nan\nhillSegments,10,nan,inf~nan,1e39~-1e39" +
-                                   kQuietWaves + "\n"},
-        {"huge finite values", "point,1e30,1e30\npoint,3e38,-3e38\nhillSegments,20,1e30,3e38~1e-30,3e38~1e-30" + kQuietWaves +
-                                   "\nsmoothJump,1e9,3e38\n"},
+        {"NaN and infinities",
+         "point,nan,inf\nsmoothJump,inf,nan\ncrevas,inf,-inf,nan\nhillSegments,10,nan,inf~nan,1e39~-1e39" +
+             kQuietWaves + "\n"},
+        {"huge finite values", "point,1e30,1e30\npoint,3e38,-3e38\nhillSegments,20,1e30,3e38~1e-30,3e38~1e-30" +
+                                   kQuietWaves + "\nsmoothJump,1e9,3e38\n"},
         {"fractional counts", "hillSegments,3.9,0,1~1" + kQuietWaves + "\nsmoothJump,430.5,20\n"},
         {"random bytes", noise},
     };
@@ -401,8 +407,10 @@ TEST_F(LevelBuilderTest, SizingPassCountsWhatTheFillingPassWrites) {
 }
 
 TEST_F(LevelBuilderTest, HugeCountsAreBoundedWithALogLine) {
-    const char* scripts[] = {"hillSegments,100000000,0,1~1" ",0~1,0~1,0~1,0~1,0~1,0~1,0~1",
-                             "smoothJump,1e30,100", "crevas,1e30,10,10", "hillSegments,-1,0,1~1,0~1,0~1,0~1,0~1,0~1,0~1,0~1"};
+    const char* scripts[] = {
+        "hillSegments,100000000,0,1~1"
+        ",0~1,0~1,0~1,0~1,0~1,0~1,0~1",
+        "smoothJump,1e30,100", "crevas,1e30,10,10", "hillSegments,-1,0,1~1,0~1,0~1,0~1,0~1,0~1,0~1,0~1"};
     for (const char* script : scripts) {
         SCOPED_TRACE(script);
         engine::LogCapture capture;

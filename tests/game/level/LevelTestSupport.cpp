@@ -3,9 +3,7 @@
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/GamePlayScene.h"
 
-GroundSpace::GroundSpace() {
-    space = GamePlayScene::newRaceSpace();
-}
+GroundSpace::GroundSpace() { space = GamePlayScene::newRaceSpace(); }
 
 GroundSpace::~GroundSpace() {
     for (cpShape* shape : shapes) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chipmunk/chipmunk.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -45,8 +45,8 @@ TEST_F(LevelVerticesTest, CoverStartsAtTheWallAndFollowsTheGrid) {
 TEST_F(LevelVerticesTest, LongSegmentsAreResampled) {
     setTrack(*vertices, {{0, 5000}, {0, -20000}, {1000, -19000}, {1200, -19000}, {1400, -18000}});
     vertices->createGroundCoveringArray();
-    const engine::Point expected[] = {{0, 5000},        {0, -20000},   {200, -19800}, {400, -19600},
-                                      {600, -19400},    {800, -19200}, {1000, -19000}, {1200, -19000}};
+    const engine::Point expected[] = {{0, 5000},     {0, -20000},   {200, -19800},  {400, -19600},
+                                      {600, -19400}, {800, -19200}, {1000, -19000}, {1200, -19000}};
     ASSERT_EQ(vertices->getGroundCoverVertsCount(), 8) << "1000 units: start + 4 interpolated; 200 units: start only";
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -60,8 +60,16 @@ TEST_F(LevelVerticesTest, GroundCoverIndexForX) {
         float x;
         unsigned index;
     };
-    const Row rows[] = {{-1, 0}, {-1e30f, 0}, {0, 0}, {199.9f, 0}, {200, 1}, {399.9f, 1}, {400, 2}, {47650, 238},
-                        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 4294967295u}};
+    const Row rows[] = {{-1, 0},
+                        {-1e30f, 0},
+                        {0, 0},
+                        {199.9f, 0},
+                        {200, 1},
+                        {399.9f, 1},
+                        {400, 2},
+                        {47650, 238},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {std::numeric_limits<float>::infinity(), 4294967295u}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.x);
         EXPECT_EQ(vertices->getGroundCoverIndexForXValue(row.x), row.index);
@@ -89,7 +97,9 @@ TEST_F(LevelVerticesTest, WorldBounds) {
 TEST_F(LevelVerticesTest, GroundSegmentsInARealSpace) {
     GroundSpace ground;
     vertices->setPhysicsSpace(ground.space, ground.registrar());
-    build("hillSegments,30,0,40~6,0~1" ",0~1,0~1,0~1,0~1,0~1,0~1\ncrevas,700,100,900\n");
+    build(
+        "hillSegments,30,0,40~6,0~1"
+        ",0~1,0~1,0~1,0~1,0~1,0~1\ncrevas,700,100,900\n");
     ASSERT_EQ(ground.shapes.size(), static_cast<size_t>(pointCount() - 1)) << "one segment per track segment";
     // Shapes arrive in an order that keeps Chipmunk's tree balanced: match each to its segment.
     std::vector<int> segmentHits(ground.shapes.size(), 0);
@@ -148,7 +158,8 @@ TEST_F(LevelVerticesTest, NoShapesWithoutARegistrar) {
     engine::LogCapture capture;
     build("");
     int shapesInSpace = 0;
-    cpSpaceEachShape(ground.space, [](cpShape*, void* count) { ++*static_cast<int*>(count); }, &shapesInSpace);
+    cpSpaceEachShape(
+        ground.space, [](cpShape*, void* count) { ++*static_cast<int*>(count); }, &shapesInSpace);
     EXPECT_EQ(shapesInSpace, 0);
     EXPECT_EQ(capture.lineCount(), 1);
     EXPECT_GT(vertices->getGroundCoverVertsCount(), 0) << "the cover is still built";

@@ -46,8 +46,9 @@ TEST(TrackTool, PrintsTheBuiltTrackAsOneJsonLine) {
                         "\"rotation\": -5, \"signRotation\": 10, \"signScaleX\": 1.5, \"signScaleY\": 1.5, "
                         "\"signSpriteName\": \"arrow.png\", \"x\": "),
               std::string::npos);
-    EXPECT_NE(json.find("\"settings\": {\"parallaxFrontSpeed\": 0, \"parallaxMiddleSpeed\": 0, \"parallaxBackSpeed\": 7.5, "),
-              std::string::npos);
+    EXPECT_NE(
+        json.find("\"settings\": {\"parallaxFrontSpeed\": 0, \"parallaxMiddleSpeed\": 0, \"parallaxBackSpeed\": 7.5, "),
+        std::string::npos);
     EXPECT_NE(json.find("\"vehicleTint\": [200,100,50], \"terrainSkyTopColor\": [10,20,30,255]"), std::string::npos);
     EXPECT_NE(json.find("\"parallax_tint_back\": [255,255,255]}}"), std::string::npos);
 }
@@ -68,7 +69,8 @@ TEST(TrackTool, AgreesWithTheBuilder) {
     std::string expected = "\"track\": [";
     for (int i = 0; i < vertices->raceTrackVertCount; ++i) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s[%.9g,%.9g]", i ? "," : "", vertices->raceTrackVerts[static_cast<size_t>(i)].x,
+        std::snprintf(text, sizeof text, "%s[%.9g,%.9g]", i ? "," : "",
+                      vertices->raceTrackVerts[static_cast<size_t>(i)].x,
                       vertices->raceTrackVerts[static_cast<size_t>(i)].y);
         expected += text;
     }

@@ -7,8 +7,6 @@
 
 #include "EngineTest.h"
 #include "audio/RecordingAudioHost.h"
-#include "game/audio/SimpleAudioEngine.h"
-#include "game/shell/CorvaneGameManager.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
@@ -16,6 +14,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/audio/SimpleAudioEngine.h"
+#include "game/shell/CorvaneGameManager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ TEST(SelectLevelSceneTest, SelectionStartsAtTheFirstTrackAndNamesTheTerrain) {
     const struct {
         unsigned terrain;
         const char* name;
-    } cases[] = {{0, "Canterbury"}, {1, "Spirit Mountain"}, {2, "Buffalo River"}, {3, ""},
+    } cases[] = {{0, "Canterbury"}, {1, "Spirit Mountain"}, {2, "Buffalo River"},       {3, ""},
                  {4, ""},           {5, "Canterbury"},      {4000000000u, "Canterbury"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.terrain);

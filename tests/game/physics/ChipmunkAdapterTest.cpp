@@ -1,10 +1,11 @@
+#include "game/physics/ChipmunkAdapter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "game/physics/ChipmunkAdapter.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "TestFileSystem.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/runtime/Director.h"
@@ -17,7 +18,6 @@
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterVehicle.h"
-#include "TestFileSystem.h"
 
 /// A real race on one of the end-to-end fixture tracks (area 9; track 0, the flat straight, unless a
 /// test picks another before startRace), with the player's files in a fresh folder.

@@ -7,11 +7,11 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/platform/HeadlessDriver.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/render/Texture2D.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
@@ -157,7 +157,9 @@ TEST_F(RaceSceneTest, CameraZoomsOutWithSpeedAndStaysInItsBounds) {
         int frames;
         float zoom;
     };
-    const Case cases[] = {{"fast", 9000, 50, 0.5f}, {"between", 6000, 50, 0.5f}, {"very fast", 9000, 200, 1.0f},
+    const Case cases[] = {{"fast", 9000, 50, 0.5f},
+                          {"between", 6000, 50, 0.5f},
+                          {"very fast", 9000, 200, 1.0f},
                           {"slow", 100, 300, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

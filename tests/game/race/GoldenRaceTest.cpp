@@ -69,8 +69,8 @@ public:
     void add(const cpBody* body) {
         const cpVect position = cpBodyGetPos(body);
         const cpVect velocity = cpBodyGetVel(body);
-        for (double value : {position.x, position.y, cpBodyGetAngle(body), velocity.x, velocity.y,
-                             cpBodyGetAngVel(body)}) {
+        for (double value :
+             {position.x, position.y, cpBodyGetAngle(body), velocity.x, velocity.y, cpBodyGetAngVel(body)}) {
             add(value);
         }
     }

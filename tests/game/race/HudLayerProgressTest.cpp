@@ -44,6 +44,7 @@ TEST(HudLayerProgressRulesTest, AFinishedRaceUnlocksTheNextTrackAndCountsWhileSi
         const char* count;  // "(absent)": still no key
         std::vector<Post> posts;
     } cases[] = {
+        // clang-format off
         {"first track, signed out", 0, 0, false, nullptr, "kLevelProgressUnlockedLevel0_1", "(absent)", {}},
         {"signed out keeps the count", 1, 3, false, "9", "kLevelProgressUnlockedLevel1_4", "9", {}},
         {"first counted race", 0, 4, true, nullptr, "kLevelProgressUnlockedLevel0_5", "1", {{kFirst, " "}}},
@@ -63,6 +64,7 @@ TEST(HudLayerProgressRulesTest, AFinishedRaceUnlocksTheNextTrackAndCountsWhileSi
          "(absent)", {}},
         {"last track of terrain 2 writes its own key again", 2, 9, true, "29", "kLevelProgressUnlockedLevel2_9", "30",
          {{area(2), " "}, {kFirst, ""}, {kTen, " "}}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,8 +82,8 @@ TEST(HudLayerProgressRulesTest, AFinishedRaceUnlocksTheNextTrackAndCountsWhileSi
         EXPECT_EQ(progress->stringForKey(c.unlocked), "1");
         EXPECT_EQ(progress->stringForKey("kLevelProgressUnlockedLevel0_0"), "1") << "earlier unlocks stay";
         EXPECT_EQ(countIn(progress), c.count);
-        const size_t expectedKeys = 1 + (std::string(c.unlocked) != "kLevelProgressUnlockedLevel0_0") +
-                                    (std::string(c.count) != "(absent)");
+        const size_t expectedKeys =
+            1 + (std::string(c.unlocked) != "kLevelProgressUnlockedLevel0_0") + (std::string(c.count) != "(absent)");
         EXPECT_EQ(progress->count(), expectedKeys) << "nothing else is written";
     }
 }
@@ -126,14 +128,14 @@ TEST_F(HudLayerProgressTest, SignedInTheTimeAchievementsAndCountArePostedAndSave
         }
         return kept;
     }();
-    EXPECT_EQ(posts, (std::vector<std::string>{"postScore(\"CgkIqv3trailEAIQCJ\", 83456J)",
-                                               "postAchievement(\"" + area(2) + "\", \" \")",
-                                               "postAchievement(\"" + kFirst + "\", \"\")",
-                                               "postAchievement(\"" + kTen + "\", \" \")"}));
+    EXPECT_EQ(posts, (std::vector<std::string>{
+                         "postScore(\"CgkIqv3trailEAIQCJ\", 83456J)", "postAchievement(\"" + area(2) + "\", \" \")",
+                         "postAchievement(\"" + kFirst + "\", \"\")", "postAchievement(\"" + kTen + "\", \" \")"}));
     engine::Dictionary* progress = readProgress();
     ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->keys(), (std::vector<std::string>{"kLevelProgressRaceCountKey", "kLevelProgressUnlockedLevel0_5",
-                                                          "kLevelProgressUnlockedLevel2_9"}));
+    EXPECT_EQ(progress->keys(),
+              (std::vector<std::string>{"kLevelProgressRaceCountKey", "kLevelProgressUnlockedLevel0_5",
+                                        "kLevelProgressUnlockedLevel2_9"}));
     EXPECT_EQ(countIn(progress), "10");
 }
 

@@ -1,5 +1,7 @@
 // The track minimap without GL: how it rounds the vehicle's x, looks up profile indices, which
 // segments it draws and clips, its panel layout, and its scheduled redraw in a real race.
+#include "game/race/RaceTrackGPSMapLayer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +17,10 @@
 #include "engine/runtime/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/race/HudLayer.h"
-#include "game/race/LevelContainer.h"
 #include "game/draw/CorvaneDrawNode.h"
 #include "game/draw/CorvaneLineDrawNode.h"
-#include "game/race/RaceTrackGPSMapLayer.h"
+#include "game/race/HudLayer.h"
+#include "game/race/LevelContainer.h"
 #include "race/FixtureRaceTest.h"
 
 namespace {
@@ -33,15 +34,12 @@ CorvaneDrawNode* trackTopBand(const std::vector<float>& heights, float x0 = 0) {
     CorvaneDrawNode* node = CorvaneDrawNode::create();
     for (size_t i = 0; i < heights.size(); ++i) {
         const float x = x0 + 200.0f * static_cast<float>(i);
-        node->drawTrackSegment({x + 50, heights[i] + 9999, 0}, {x, heights[i], -600}, {1, 2, 3, 255},
-                               {4, 5, 6, 255});
+        node->drawTrackSegment({x + 50, heights[i] + 9999, 0}, {x, heights[i], -600}, {1, 2, 3, 255}, {4, 5, 6, 255});
     }
     return node;
 }
 
-CorvaneDrawNode* flatBand(unsigned points) {
-    return trackTopBand(std::vector<float>(points, 0.0f));
-}
+CorvaneDrawNode* flatBand(unsigned points) { return trackTopBand(std::vector<float>(points, 0.0f)); }
 
 /// The drawn segments as pairs of vertices (map points).
 struct Segment {
@@ -107,8 +105,7 @@ TEST(RaceTrackGPSMapRounding, MovesXToTheNearestStepOfTwoHundredWithTheRemainder
 }
 
 TEST_F(RaceTrackGPSMapLayerTest, ProfileIsTheGroundPointOfEveryColumnInAppendOrder) {
-    RaceTrackGPSMapLayer* map =
-        RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand({10, -20, 30}, 400));
+    RaceTrackGPSMapLayer* map = RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand({10, -20, 30}, 400));
     ASSERT_NE(map, nullptr);
     const std::vector<engine::Point>& profile = map->getTrackProfile();
     ASSERT_EQ(profile.size(), 3u);
@@ -234,8 +231,7 @@ TEST_F(RaceTrackGPSMapLayerTest, SegmentsLeavingThePlotBandAreDroppedAndComeBack
 }
 
 TEST_F(RaceTrackGPSMapLayerTest, HeightsAreRelativeToTheVehicleAndEachRedrawReplacesTheLast) {
-    RaceTrackGPSMapLayer* map =
-        RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand({500, 500, 500, 500}));
+    RaceTrackGPSMapLayer* map = RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand({500, 500, 500, 500}));
     map->updateGPSMapWithVehiclePosition({0, 500});
     ASSERT_EQ(segmentsOf(map).size(), 2u);
     EXPECT_FLOAT_EQ(segmentsOf(map)[0].y1, RaceTrackGPSMapLayer::kVehicleMapY);
@@ -251,8 +247,7 @@ TEST_F(RaceTrackGPSMapLayerTest, ThePanelScalesWithTheWindowHeightAndSitsAtTheBo
     const struct {
         float width, height;
         float scale;
-    } cases[] = {
-        {640, 360, 0.4f}, {1280, 640, 0.7f}, {1280, 720, 0.7875f}, {2560, 1440, 1.3f}, {320, 200, 0.4f}};
+    } cases[] = {{640, 360, 0.4f}, {1280, 640, 0.7f}, {1280, 720, 0.7875f}, {2560, 1440, 1.3f}, {320, 200, 0.4f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         setScreen(c.width, c.height);
@@ -331,8 +326,7 @@ TEST_F(RaceTrackGPSMapInRaceTest, TheHudCarriesTheMinimapOfTheRacesTrackTop) {
     ASSERT_NE(minimap, nullptr);
     EXPECT_EQ(minimap->getParent(), hud);
     EXPECT_EQ(minimap->getZOrder(), 10000);
-    const CorvaneDrawNode* trackTop =
-        CorvaneGameManager::sharedManager()->getLevelContainerPtr()->getTrackTopNode();
+    const CorvaneDrawNode* trackTop = CorvaneGameManager::sharedManager()->getLevelContainerPtr()->getTrackTopNode();
     ASSERT_NE(trackTop, nullptr);
     ASSERT_GT(trackTop->getTriangleStripVertexCount(), 1u);
     ASSERT_EQ(minimap->getTrackProfile().size(), trackTop->getTriangleStripVertexCount());
@@ -352,14 +346,12 @@ TEST_F(RaceTrackGPSMapInRaceTest, EveryTwentiethOfASecondTheMapFollowsThePlayers
     std::vector<float> heights;
     for (int i = 0; i < 400; ++i) heights.push_back(position.y + static_cast<float>(i % 7) * 30 - 100);
     const float trackStart = position.x - 20000;
-    RaceTrackGPSMapLayer* map =
-        RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand(heights, trackStart));
+    RaceTrackGPSMapLayer* map = RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand(heights, trackStart));
     engine::Director::getInstance()->getRunningScene()->addChild(map);
     EXPECT_EQ(map->getLineNode()->getVertexCount(), 0u);
     driver.advance(4);  // a little over 0.05 s
 
-    RaceTrackGPSMapLayer* reference =
-        RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand(heights, trackStart));
+    RaceTrackGPSMapLayer* reference = RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand(heights, trackStart));
     ASSERT_EQ(vehicle()->getFocusPosition(), position) << "the vehicle stood still";
     reference->updateGPSMapWithVehiclePosition(position);
     const std::vector<Segment> drawn = segmentsOf(map);

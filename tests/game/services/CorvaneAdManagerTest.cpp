@@ -1,10 +1,11 @@
+#include "game/services/CorvaneAdManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "RecordingHost.h"
-#include "game/services/CorvaneAdManager.h"
 
 using Calls = std::vector<std::string>;
 

@@ -1,3 +1,5 @@
+#include "game/services/CorvaneGameService.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "game/menus/SelectLevelScene.h"
-#include "game/services/CorvaneGameService.h"
 #include "game/services/CorvaneGooglePlayServices.h"
 #include "game/services/gameServices.h"
 
@@ -81,6 +82,7 @@ TEST_F(CorvaneGameServiceTest, ScreensAskASignedOutPlayerToSignInAndAreShownAnyw
         Calls calls;
         bool logged;
     };
+    // clang-format off
     const Row rows[] = {
         {"leaderboards, signed out", false, &CorvaneGameService::showLeaderboards,
          {"isUserSignedIn()", "signInUser()", "showLeaderboards()"}, true},
@@ -91,6 +93,7 @@ TEST_F(CorvaneGameServiceTest, ScreensAskASignedOutPlayerToSignInAndAreShownAnyw
         {"achievements, signed in", true, &CorvaneGameService::showAchievements,
          {"isUserSignedIn()", "showAchievements()"}, false},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         hostFake.calls.clear();
@@ -177,6 +180,6 @@ TEST_F(CorvaneGameServiceTest, TheGenericCallsUseTheirSignatures) {
     gameServices::callStaticVoidMethodWithStringAndLong("m", "a", 1LL << 40);
     gameServices::callStaticVoidMethodWithStringString("m", "a", "b");
     gameServices::callStaticVoidMethodWithStringIntString("m", "a", 7, "b");
-    EXPECT_EQ(seen, (Calls{"V", "S \"a\"", "SI \"a\" -3", "SJ \"a\" 1099511627776J", "SS \"a\" \"b\"",
-                           "SIS \"a\" 7 \"b\""}));
+    EXPECT_EQ(seen,
+              (Calls{"V", "S \"a\"", "SI \"a\" -3", "SJ \"a\" 1099511627776J", "SS \"a\" \"b\"", "SIS \"a\" 7 \"b\""}));
 }

@@ -46,8 +46,8 @@ protected:
     }
     void TearDown() override {
         engine::HttpClient::destroyInstance();
-        manager->processServerTextConfig(
-            std::string("WintrovaleGooglePlay,more,") + CorvaneGameManager::kDefaultMoreGamesUrl);
+        manager->processServerTextConfig(std::string("WintrovaleGooglePlay,more,") +
+                                         CorvaneGameManager::kDefaultMoreGamesUrl);
         CorvaneGameManager::setConfigServerUrl(CorvaneGameManager::kDefaultConfigServerUrl);
         ads()->resetToDefaults();
         engine::FileUtils::getInstance()->setWritablePath("");
@@ -74,31 +74,42 @@ TEST_F(RemoteConfigTest, LinesApplyInOrderAndOnlyTheirOwnValues) {
     };
     const AdState s = startState();
     const Row rows[] = {
-        {"interstitial Vungle", "WintrovaleGooglePlay,interAd,VUNGLE", {AdNetworkVungle, s.banner, 120000, s.moreGames}},
+        {"interstitial Vungle",
+         "WintrovaleGooglePlay,interAd,VUNGLE",
+         {AdNetworkVungle, s.banner, 120000, s.moreGames}},
         {"every interstitial name",
          "WintrovaleGooglePlay,interAd,ADCOLONY\nWintrovaleGooglePlay,interAd,APPLOVIN\n",
          {AdNetworkAppLovin, s.banner, 120000, s.moreGames}},
-        {"interstitial disabled", "WintrovaleGooglePlay,interAd,DISABLED", {AdNetworkDisabled, s.banner, 120000, s.moreGames}},
+        {"interstitial disabled",
+         "WintrovaleGooglePlay,interAd,DISABLED",
+         {AdNetworkDisabled, s.banner, 120000, s.moreGames}},
         {"interstitial AdMob", "WintrovaleGooglePlay,interAd,ADMOB", {AdNetworkAdMob, s.banner, 120000, s.moreGames}},
         {"another application", "WintrovaleAmazon,interAd,VUNGLE", s},
         {"banner AdMob", "WintrovaleGooglePlay,banner,ADMOB", {s.interstitial, AdNetworkAdMob, 120000, s.moreGames}},
         {"banner takes only AdMob and disabled", "WintrovaleGooglePlay,banner,CHARTBOOST", s},
         {"delay", "WintrovaleGooglePlay,delay,2.5", {s.interstitial, s.banner, 2500, s.moreGames}},
         {"delay that does not parse", "WintrovaleGooglePlay,delay,abc", {s.interstitial, s.banner, 0, s.moreGames}},
-        {"delay of a huge number", "WintrovaleGooglePlay,delay,1e300",
+        {"delay of a huge number",
+         "WintrovaleGooglePlay,delay,1e300",
          {s.interstitial, s.banner, INT64_MAX, s.moreGames}},
         {"trailing carriage return", "WintrovaleGooglePlay,interAd,ADMOB\r", s},
-        {"CR LF lines", "WintrovaleGooglePlay,interAd,VUNGLE\r\nWintrovaleGooglePlay,delay,3\r\n",
+        {"CR LF lines",
+         "WintrovaleGooglePlay,interAd,VUNGLE\r\nWintrovaleGooglePlay,delay,3\r\n",
          {s.interstitial, s.banner, 3000, s.moreGames}},
-        {"spaces are part of the fields", "WintrovaleGooglePlay, interAd,VUNGLE\nWintrovaleGooglePlay,interAd, VUNGLE", s},
-        {"later line wins", "WintrovaleGooglePlay,interAd,VUNGLE\nWintrovaleGooglePlay,interAd,ADCOLONY",
+        {"spaces are part of the fields", "WintrovaleGooglePlay, interAd,VUNGLE\nWintrovaleGooglePlay,interAd, VUNGLE",
+         s},
+        {"later line wins",
+         "WintrovaleGooglePlay,interAd,VUNGLE\nWintrovaleGooglePlay,interAd,ADCOLONY",
          {AdNetworkAdColony, s.banner, 120000, s.moreGames}},
         {"empty field", "WintrovaleGooglePlay,,VUNGLE\nWintrovaleGooglePlay,interAd,", s},
         {"four fields", "WintrovaleGooglePlay,interAd,VUNGLE,extra", s},
-        {"blank lines between", "\n\nWintrovaleGooglePlay,interAd,VUNGLE\n\n", {AdNetworkVungle, s.banner, 120000, s.moreGames}},
+        {"blank lines between",
+         "\n\nWintrovaleGooglePlay,interAd,VUNGLE\n\n",
+         {AdNetworkVungle, s.banner, 120000, s.moreGames}},
         {"unknown key", "WintrovaleGooglePlay,colour,blue", s},
         {"five bytes without a line", "hello", s},
-        {"more games, https", "WintrovaleGooglePlay,more,https://games.example/list",
+        {"more games, https",
+         "WintrovaleGooglePlay,more,https://games.example/list",
          {s.interstitial, s.banner, 120000, "https://games.example/list"}},
         {"more games, not a web address",
          "WintrovaleGooglePlay,more,file:///etc/passwd\nWintrovaleGooglePlay,more,javascript:alert(1)\n"

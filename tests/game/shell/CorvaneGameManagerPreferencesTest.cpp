@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <random>
@@ -13,8 +14,11 @@ namespace {
 
 using Table = CorvaneGameManager::PreferenceTable;
 
-const Table kFirstRun = {{"The One Five Five", "155"}, {"The Five Five", "55"}, {"The Two Five Five", "255"},
-                         {"The One", "1"},             {"The True", "1"}};
+const Table kFirstRun = {{"The One Five Five", "155"},
+                         {"The Five Five", "55"},
+                         {"The Two Five Five", "255"},
+                         {"The One", "1"},
+                         {"The True", "1"}};
 
 class CorvaneGameManagerPreferencesTest : public EngineTest {
 protected:
@@ -53,7 +57,8 @@ TEST_F(CorvaneGameManagerPreferencesTest, FirstRunStoresAndWritesTheFiveEntries)
     EXPECT_EQ(filler, "selectAlpsBackground-hd.pngselectAlpsCloudsBackground-hd.pngselectDesertBackground-hd.png");
     EXPECT_EQ(decodedFile(), "The Five Five,55," + filler + "\nThe One,1," + filler + "\nThe One Five Five,155," +
                                  filler + "\nThe True,1," + filler + "\nThe Two Five Five,255," + filler + "\n");
-    EXPECT_EQ(TestFiles::listFolder(files.writable()), std::vector<std::string>{CorvaneGameManager::preferencesFileName});
+    EXPECT_EQ(TestFiles::listFolder(files.writable()),
+              std::vector<std::string>{CorvaneGameManager::preferencesFileName});
 }
 
 TEST_F(CorvaneGameManagerPreferencesTest, ValuesSurviveAWriteAndTheNextStart) {
@@ -109,13 +114,13 @@ TEST_F(CorvaneGameManagerPreferencesTest, EmptyTableWritesABlockOfTheEmptyTextAn
 
 TEST_F(CorvaneGameManagerPreferencesTest, OnlyLinesOfThreeFieldsAreKept) {
     ASSERT_TRUE(TestFiles::writeFile(path(), CorvaneCrypto::encryptToString("a,1,f\n"
-                                                                           "two,fields\n"
-                                                                           "four,1,f,x\n"
-                                                                           "\n\n"
-                                                                           ",lead,f\n"
-                                                                           "b,,2,f\n"
-                                                                           "c,3,anything at all\n"
-                                                                           "a,9,f")));
+                                                                            "two,fields\n"
+                                                                            "four,1,f,x\n"
+                                                                            "\n\n"
+                                                                            ",lead,f\n"
+                                                                            "b,,2,f\n"
+                                                                            "c,3,anything at all\n"
+                                                                            "a,9,f")));
     EXPECT_EQ(makeManager()->getGlobalPreferences(), (Table{{"a", "9"}, {"b", "2"}, {"c", "3"}}));
 }
 

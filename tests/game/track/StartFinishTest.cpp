@@ -133,14 +133,9 @@ TEST_F(StartFinishTest, TheCountdownClimbsThePolesOneLampAtATime) {
         std::vector<std::string> visible;
     };
     const Row rows[] = {
-        {5, {"red1", "red2"}},
-        {0, {"red1", "red2"}},  // not a step: unchanged
-        {6, {"red1", "red2"}},
-        {4, {"yellow1_3", "yellow2_3"}},
-        {3, {"yellow1_2", "yellow2_2"}},
-        {2, {"yellow1_1", "yellow2_1"}},
-        {1, {"green1", "green2"}},
-        {-1, {"green1", "green2"}},
+        {5, {"red1", "red2"}},           {0, {"red1", "red2"}},  // not a step: unchanged
+        {6, {"red1", "red2"}},           {4, {"yellow1_3", "yellow2_3"}}, {3, {"yellow1_2", "yellow2_2"}},
+        {2, {"yellow1_1", "yellow2_1"}}, {1, {"green1", "green2"}},       {-1, {"green1", "green2"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step);
@@ -252,8 +247,8 @@ TEST_F(StartFinishTest, PlacesFillInFinishingOrderWhateverTheTimes) {
     statics()->updateScoreBoard(61.5f, "Black Computer");
     statics()->updateScoreBoard(83.456f, "Me");
     statics()->updateScoreBoard(40.0f, "Red Computer");
-    const char* expected[7] = {"Canterbury 1 Race Times", "Black Computer", "Me", "Red Computer", "61.50", "83.46",
-                               "40.00"};
+    const char* expected[7] = {
+        "Canterbury 1 Race Times", "Black Computer", "Me", "Red Computer", "61.50", "83.46", "40.00"};
     for (unsigned i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lineText(i), expected[i]);
@@ -314,7 +309,8 @@ TEST_F(StartFinishTest, MissingOrDisabledSettingsGiveNoBoardAndResultsChangeNoth
 
 TEST_F(StartFinishTest, LineIndicesOutsideTheLinesAreIgnoredWithALogLine) {
     engine::LogCapture log;
-    engine::Dictionary* settings = engine::Dictionary::createWithContentsOfFile(trackFixtures() + "scoreBoard-bad-indices.plist");
+    engine::Dictionary* settings =
+        engine::Dictionary::createWithContentsOfFile(trackFixtures() + "scoreBoard-bad-indices.plist");
     ASSERT_NE(settings, nullptr);
     build(settings);
     ASSERT_TRUE(statics()->hasScoreBoard());

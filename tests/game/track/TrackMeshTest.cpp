@@ -11,10 +11,10 @@
 #include "engine/base/Number.h"
 #include "engine/base/String.h"
 #include "engine/scene/Sprite.h"
+#include "game/draw/CorvaneDrawNode.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/LevelContainer.h"
-#include "game/draw/CorvaneDrawNode.h"
 #include "game/track/LevelStaticObjects.h"
 #include "game/track/RaceTrackColors.h"
 
@@ -52,13 +52,29 @@ TEST(RaceTrackColorsTest, BuiltInTablesOfTheThreeAreas) {
         Color4B expected;
     };
     const Row rows[] = {
-        {0, 0, kW}, {0, 1, {235, 235, 235, 235}}, {0, 2, kB}, {0, 5, kI}, {0, 7, kI}, {0, 8, kB}, {0, 9, kI},
-        {0, 13, {100, 100, 100, 255}}, {0, 14, {0, 100, 0, 255}}, {0, 15, {200, 200, 200, 255}},
-        {0, 16, {255, 150, 150, 255}}, {0, 17, {200, 200, 200, 255}},
-        {1, 7, kW}, {1, 8, {98, 55, 39, 255}}, {1, 9, {137, 80, 40, 255}}, {1, 13, {0, 0, 0, 0}},
-        {2, 8, {59, 77, 34, 255}}, {2, 10, {113, 155, 66, 255}}, {2, 13, {0, 0, 0, 0}}, {2, 16, {255, 150, 150, 255}},
+        {0, 0, kW},
+        {0, 1, {235, 235, 235, 235}},
+        {0, 2, kB},
+        {0, 5, kI},
+        {0, 7, kI},
+        {0, 8, kB},
+        {0, 9, kI},
+        {0, 13, {100, 100, 100, 255}},
+        {0, 14, {0, 100, 0, 255}},
+        {0, 15, {200, 200, 200, 255}},
+        {0, 16, {255, 150, 150, 255}},
+        {0, 17, {200, 200, 200, 255}},
+        {1, 7, kW},
+        {1, 8, {98, 55, 39, 255}},
+        {1, 9, {137, 80, 40, 255}},
+        {1, 13, {0, 0, 0, 0}},
+        {2, 8, {59, 77, 34, 255}},
+        {2, 10, {113, 155, 66, 255}},
+        {2, 13, {0, 0, 0, 0}},
+        {2, 16, {255, 150, 150, 255}},
         // Areas without colours of their own draw Canterbury's.
-        {9, 8, kB}, {9, 13, {100, 100, 100, 255}},
+        {9, 8, kB},
+        {9, 13, {100, 100, 100, 255}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("terrain " + std::to_string(row.terrain) + " entry " + std::to_string(row.entry));
@@ -74,9 +90,7 @@ TEST(RaceTrackColorsTest, ShadingClampsTheFactorAndMakesTheColourOpaque) {
     };
     const Row rows[] = {
         {0.94f, kB, {120, 153, 189, 255}},  // 128 x 0.94 = 120.32, truncated
-        {1.0f, {10, 20, 30, 40}, {10, 20, 30, 255}},
-        {1.7f, kB, kB},
-        {-0.5f, kB, {0, 0, 0, 255}},
+        {1.0f, {10, 20, 30, 40}, {10, 20, 30, 255}}, {1.7f, kB, kB}, {-0.5f, kB, {0, 0, 0, 255}},
         {0.88f, {0, 0, 0, 0}, {0, 0, 0, 255}},
     };
     for (const Row& row : rows) {
@@ -91,9 +105,8 @@ TEST(RaceTrackColorsTest, SlopeDecidesTheShadeBetweenDarkFallingAndLitRising) {
         float slope, shade;
     };
     const Row rows[] = {
-        {200, 0, 0, 0.94f},        {200, 6, 0.03f, 0.97f},      {200, 12, 0.06f, 1.0f},
-        {200, 400, 0.06f, 1.0f},   {200, -12, -0.06f, 0.88f},   {200, -900, -0.06f, 0.88f},
-        {0, -25000, -0.06f, 0.88f},  // the start wall
+        {200, 0, 0, 0.94f},        {200, 6, 0.03f, 0.97f},     {200, 12, 0.06f, 1.0f},     {200, 400, 0.06f, 1.0f},
+        {200, -12, -0.06f, 0.88f}, {200, -900, -0.06f, 0.88f}, {0, -25000, -0.06f, 0.88f},  // the start wall
         {0, 0, 0, 0.94f},
     };
     for (const Row& row : rows) {
@@ -192,7 +205,8 @@ TEST_F(TrackMeshTest, EachColumnIsShadedByTheSlopeFromThePreviousCoverPoint) {
         SCOPED_TRACE(column);
         const float f = shades[column];
         auto times = [f](Color4B c) {
-            return Color4B(static_cast<uint8_t>(c.r * f), static_cast<uint8_t>(c.g * f), static_cast<uint8_t>(c.b * f), 255);
+            return Color4B(static_cast<uint8_t>(c.r * f), static_cast<uint8_t>(c.g * f), static_cast<uint8_t>(c.b * f),
+                           255);
         };
         expectColor(band1[2 * column].color, times(kB));
         expectColor(band1[2 * column + 1].color, times(kI));
@@ -206,8 +220,8 @@ TEST_F(TrackMeshTest, EachColumnIsShadedByTheSlopeFromThePreviousCoverPoint) {
 
 TEST_F(TrackMeshTest, ScriptColoursReplaceBuiltInOnesOnlyWhenTheirAlphaIsNotZero) {
     LevelLookSettings& look = container->getLookSettings();
-    look.terrainFrontTopColor1 = {10, 200, 30, 1};      // replaces, its alpha is not used
-    look.terrainFrontBottomColor1 = {90, 90, 90, 0};    // alpha 0: the built-in colour stays
+    look.terrainFrontTopColor1 = {10, 200, 30, 1};    // replaces, its alpha is not used
+    look.terrainFrontBottomColor1 = {90, 90, 90, 0};  // alpha 0: the built-in colour stays
     look.terrainRaceTrackTopColor = {250, 252, 255, 255};
     look.terrainBackgroundBottomColor = {0, 0, 0, 128};  // black, made opaque by the shading
     setCover(flatCover(3), kFarStart, kFarFinish);
@@ -371,9 +385,10 @@ TEST_F(TrackSignsTest, ASignLeftOfEveryColumnStandsOnColumnTwo) {
 
 TEST_F(TrackSignsTest, ASignNamingAMissingFrameIsLeftOutWithALogLine) {
     engine::LogCapture log;
-    build("sign,signNoSuchBoard.png,1,1,0,signPostWood.png,1,1,0\n"
-          "sign,signArrowRight.png,1,1,0,signNoSuchPost.png,1,1,0\n"
-          "sign,signArrowRight.png,1,1,0,signPostWood.png,1,1,0\n");
+    build(
+        "sign,signNoSuchBoard.png,1,1,0,signPostWood.png,1,1,0\n"
+        "sign,signArrowRight.png,1,1,0,signNoSuchPost.png,1,1,0\n"
+        "sign,signArrowRight.png,1,1,0,signPostWood.png,1,1,0\n");
     EXPECT_EQ(statics()->getSignSprites().size(), 2u);
     EXPECT_TRUE(log.contains("no sprite frame \"signNoSuchBoard.png\""));
     EXPECT_TRUE(log.contains("no sprite frame \"signNoSuchPost.png\""));

@@ -13,9 +13,9 @@ namespace {
 
 // Sizes as the generated vehicle sheet has them.
 const std::vector<BlankFrame> kFrames = {
-    {"startLightTall.png", 0, 0, 30, 215},    {"startLightGreen.png", 40, 0, 28, 28},
-    {"startLightRed.png", 80, 0, 28, 28},     {"startFinishSign.png", 120, 0, 60, 200},
-    {"scoreBoardPost.png", 200, 0, 48, 320},  {"signArrowRight.png", 260, 0, 64, 48},
+    {"startLightTall.png", 0, 0, 30, 215},   {"startLightGreen.png", 40, 0, 28, 28},
+    {"startLightRed.png", 80, 0, 28, 28},    {"startFinishSign.png", 120, 0, 60, 200},
+    {"scoreBoardPost.png", 200, 0, 48, 320}, {"signArrowRight.png", 260, 0, 64, 48},
     {"signPostWood.png", 340, 0, 12, 100},
 };
 constexpr int kSheetSize = 512;
@@ -45,7 +45,9 @@ void TrackWorldTest::TearDown() {
 LevelVertices* TrackWorldTest::store() const { return container->getLevelVerticesPtr(); }
 LevelStaticObjects* TrackWorldTest::statics() const { return container->getLevelStaticObjectsPtr(); }
 
-void TrackWorldTest::buildScript(const std::string& script) { container->getLevelBuilderPtr()->loadLevelForGamePlay(script); }
+void TrackWorldTest::buildScript(const std::string& script) {
+    container->getLevelBuilderPtr()->loadLevelForGamePlay(script);
+}
 
 void TrackWorldTest::setCover(const std::vector<engine::Point>& cover, engine::Point start, engine::Point finish) {
     LevelVertices* vertices = store();

@@ -54,8 +54,14 @@ TEST_F(CharacterSnowmobileTest, PedalsMapOntoTheMotors) {
     };
     const Row rows[] = {
         {"gas on a moving track", true, false, false, -20, {0, 0}, {5 * kF, 135}, {5 * kF, 135}},
-        {"gas on a stalled track: ten times the force at a third of the rate", true, false, false, -4.9,
-         {0, 0}, {50 * kF, 45}, {50 * kF, 45}},
+        {"gas on a stalled track: ten times the force at a third of the rate",
+         true,
+         false,
+         false,
+         -4.9,
+         {0, 0},
+         {50 * kF, 45},
+         {50 * kF, 45}},
         {"gas wins over the brake", true, true, false, -20, {0, 0}, {5 * kF, 135}, {5 * kF, 135}},
         {"braking holds every wheel", false, true, false, -20, {52 * kF, 0}, {52 * kF, 0}, {52 * kF, 0}},
         {"coasting holds the ski and the middle track", false, false, false, -20, {1e8, 0}, {0, 0}, {1e8, 0}},
@@ -81,10 +87,12 @@ TEST_F(CharacterSnowmobileTest, RearTrackGripsHarderBelowSpeedHundred) {
         cpVect chassisVelocity;
         double friction;
     };
-    const Row rows[] = {{{0, 0}, 3.0}, {{99, 0}, 3.0}, {{60, -79}, 3.0}, {{100, 0}, 1.0}, {{-300, 0}, 1.0}, {{0, 120}, 1.0}};
+    const Row rows[] = {{{0, 0}, 3.0},   {{99, 0}, 3.0},   {{60, -79}, 3.0},
+                        {{100, 0}, 1.0}, {{-300, 0}, 1.0}, {{0, 120}, 1.0}};
     makeSnowmobile(engine::Vec2(0, 5000));
     for (const Row& row : rows) {
-        SCOPED_TRACE("velocity " + std::to_string(row.chassisVelocity.x) + ", " + std::to_string(row.chassisVelocity.y));
+        SCOPED_TRACE("velocity " + std::to_string(row.chassisVelocity.x) + ", " +
+                     std::to_string(row.chassisVelocity.y));
         cpBodySetVel(vehicle->getChassisBody(), row.chassisVelocity);
         vehicle->updateVehicleMotorState();
         EXPECT_DOUBLE_EQ(cpShapeGetFriction(vehicle->getRearWheelShape()), row.friction);
@@ -306,9 +314,9 @@ TEST_F(CharacterSnowmobileTest, SpritesAreBatchedAtTheirDepthsAndTinted) {
     EXPECT_EQ(snowmobile->getDriverSprite()->getParent(), body);
     EXPECT_FLOAT_EQ(snowmobile->getDriverSprite()->getVertexZ(), 0);
     EXPECT_EQ(snowmobile->getSmallWheelSprite(0)->getParent(), snowmobile->getTrackSprite());
-    for (engine::Sprite* sprite : {body, snowmobile->getFrontSkiSprite(), snowmobile->getFrontSuspensionSprite(),
-                                   snowmobile->getTrackSprite(), snowmobile->getDriverSprite(),
-                                   snowmobile->getSmallWheelSprite(5)}) {
+    for (engine::Sprite* sprite :
+         {body, snowmobile->getFrontSkiSprite(), snowmobile->getFrontSuspensionSprite(), snowmobile->getTrackSprite(),
+          snowmobile->getDriverSprite(), snowmobile->getSmallWheelSprite(5)}) {
         EXPECT_EQ(sprite->getColor(), environment.vehicleTint);
     }
     EXPECT_EQ(snowmobile->getDriverFrames()->count(), 15u);
@@ -389,8 +397,7 @@ TEST_F(CharacterSnowmobileTest, EveryWheelIsBuiltAsTheGeometryTableSays) {
         {"ski", Wheel::Ski, vehicle->getFrontWheelBody(), CharacterVehicle::kCollisionTypeFrontWheel, true},
         {"rear track", Wheel::Rear, vehicle->getRearWheelBody(), CharacterVehicle::kCollisionTypeRearWheel, true},
         {"guide", Wheel::Guide, vehicle->getGuideWheelBody(), CharacterVehicle::kCollisionTypeFrontWheel, false},
-        {"middle track", Wheel::Middle, vehicle->getMiddleWheelBody(), CharacterVehicle::kCollisionTypeRearWheel,
-         true},
+        {"middle track", Wheel::Middle, vehicle->getMiddleWheelBody(), CharacterVehicle::kCollisionTypeRearWheel, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -444,10 +451,9 @@ TEST_F(CharacterSnowmobileTest, TheChassisCarriesTheBoxAndCirclesOfTheGeometryTa
     makeSnowmobile(engine::Vec2(0, 0));
     cpBody* chassis = vehicle->getChassisBody();
     EXPECT_DOUBLE_EQ(cpBodyGetMass(chassis), snowmobile::kChassisMass);
-    EXPECT_DOUBLE_EQ(cpBodyGetMoment(chassis),
-                     snowmobile::kChassisMomentFactor *
-                         cpMomentForBox(snowmobile::kChassisMass, snowmobile::kChassisWidth,
-                                        snowmobile::kChassisHeight));
+    EXPECT_DOUBLE_EQ(cpBodyGetMoment(chassis), snowmobile::kChassisMomentFactor *
+                                                   cpMomentForBox(snowmobile::kChassisMass, snowmobile::kChassisWidth,
+                                                                  snowmobile::kChassisHeight));
     std::vector<cpShape*> shapes = shapesOf(chassis);
     // Shapes are told apart by area and centre: the box's are the chassis size and the body's centre.
     const auto takeShape = [&shapes](double area, cpVect centre) -> cpShape* {
@@ -485,8 +491,8 @@ TEST_F(CharacterSnowmobileTest, BearIsThrownSidewaysOnlyWhenMoreThanNinetyDegree
         double angleDegrees;  // counter-clockwise body angle
         engine::Vec2 offset;
     };
-    const Row rows[] = {{0, {0, 100}}, {80, {0, 100}}, {-89, {0, 100}}, {91, {-120, 0}}, {180, {-120, 0}},
-                        {-120, {-120, 0}}};
+    const Row rows[] = {{0, {0, 100}},   {80, {0, 100}},   {-89, {0, 100}},
+                        {91, {-120, 0}}, {180, {-120, 0}}, {-120, {-120, 0}}};
     makeSnowmobile(engine::Vec2(500, 0));
     for (const Row& row : rows) {
         SCOPED_TRACE("angle " + std::to_string(row.angleDegrees));

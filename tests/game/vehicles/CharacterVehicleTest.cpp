@@ -159,15 +159,14 @@ TEST_F(CharacterVehicleTest, RotationAssistLimitsTheSpin) {
     struct Row {
         int groundDegrees;  // clockwise, while a wheel is on the ground
         bool airborne;
-        int degrees;        // clockwise, when the limit is taken
+        int degrees;  // clockwise, when the limit is taken
         double limit;
     };
     const Row rows[] = {
-        {0, false, 0, 2},      {0, false, 120, 2},    {0, false, -150, 2},  {0, true, 30, 2},
-        {0, true, 80, 2},      {0, true, 81, 20},     {0, true, 90, 20},    {0, true, 180, 20},
-        {0, true, 299, 20},    {0, true, 300, 2},     {0, true, -90, 20},   {0, true, -30, 2},
-        {10, true, 100, 20},   {10, true, 40, 2},     {370, true, 460, 20}, {370, true, 380, 2},
-        {360, true, 200, 20},  {-370, true, -460, 20}, {-370, true, -380, 2},
+        {0, false, 0, 2},    {0, false, 120, 2},   {0, false, -150, 2},    {0, true, 30, 2},      {0, true, 80, 2},
+        {0, true, 81, 20},   {0, true, 90, 20},    {0, true, 180, 20},     {0, true, 299, 20},    {0, true, 300, 2},
+        {0, true, -90, 20},  {0, true, -30, 2},    {10, true, 100, 20},    {10, true, 40, 2},     {370, true, 460, 20},
+        {370, true, 380, 2}, {360, true, 200, 20}, {-370, true, -460, 20}, {-370, true, -380, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("ground " + std::to_string(row.groundDegrees) + (row.airborne ? ", airborne " : ", on ground ") +
@@ -203,7 +202,7 @@ TEST_F(CharacterVehicleTest, EngineSpeedTargetFollowsTheFasterWheelOnlyWithThrot
         double front, rear;
         float target;
     };
-    const Row rows[] = {{0, 10, 10, 0}, {0, -40, 3, 0}, {135, 10, 10, 50}, {135, 10, -3, 50},
+    const Row rows[] = {{0, 10, 10, 0},    {0, -40, 3, 0},    {135, 10, 10, 50}, {135, 10, -3, 50},
                         {135, -12, 4, 60}, {-135, 2, -8, 40}, {135, 0, 0, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE("throttle " + std::to_string(row.throttle) + " wheels " + std::to_string(row.front) + ", " +
@@ -216,7 +215,7 @@ TEST_F(CharacterVehicleTest, EngineSpeedSnapsWithinFifteenAndOtherwiseMovesByTwo
     struct Row {
         float current, target, next;
     };
-    const Row rows[] = {{100, 0, 98}, {16, 0, 14}, {15, 0, 13}, {14.9f, 0, 0}, {0, 50, 2},
+    const Row rows[] = {{100, 0, 98}, {16, 0, 14},  {15, 0, 13}, {14.9f, 0, 0}, {0, 50, 2},
                         {40, 50, 50}, {-1, 50, 50}, {-30, 0, 0}, {50, 50, 50}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.current) + " towards " + std::to_string(row.target));
@@ -262,8 +261,8 @@ TEST_F(CharacterVehicleTest, PedalsSetThrottleAndAccelerationFromTheGas) {
         float throttle;
         bool accelerating;
     };
-    const Row rows[] = {{1.5f, 135, true}, {0, 0, false}, {0.07f, 6.3f, false}, {0.08f, 7.2f, true},
-                        {-0.08f, -7.2f, true}};
+    const Row rows[] = {
+        {1.5f, 135, true}, {0, 0, false}, {0.07f, 6.3f, false}, {0.08f, 7.2f, true}, {-0.08f, -7.2f, true}};
     makeSnowmobile(engine::Vec2(0, 5000));
     for (const Row& row : rows) {
         SCOPED_TRACE("gas " + std::to_string(row.gas));

@@ -12,23 +12,29 @@ namespace {
 
 // Frame sizes as the generated vehicle sheet has them; the pixels are blank.
 const std::vector<BlankFrame> kFrames = {
-    {"fullVehicleBodyLong.png", 0, 0, 300, 100}, {"snowmobileTrack1.png", 300, 0, 340, 100},
-    {"snowmobileTrack2.png", 640, 0, 340, 100},  {"frontSki.png", 0, 100, 200, 44},
-    {"frontSuspension.png", 200, 100, 24, 130},  {"smallWheel.png", 224, 100, 40, 40},
-    {"blank4x4.png", 264, 100, 4, 4},            {"rider_1.png", 0, 230, 180, 210},
-    {"rider_2.png", 180, 230, 180, 210},         {"rider_3.png", 360, 230, 180, 210},
-    {"rider_4.png", 540, 230, 180, 210},         {"rider_5.png", 720, 230, 180, 210},
-    {"rider_6.png", 0, 440, 180, 210},           {"rider_7.png", 180, 440, 180, 210},
-    {"rider_8.png", 360, 440, 180, 210},         {"rider_9.png", 540, 440, 180, 210},
+    {"fullVehicleBodyLong.png", 0, 0, 300, 100},
+    {"snowmobileTrack1.png", 300, 0, 340, 100},
+    {"snowmobileTrack2.png", 640, 0, 340, 100},
+    {"frontSki.png", 0, 100, 200, 44},
+    {"frontSuspension.png", 200, 100, 24, 130},
+    {"smallWheel.png", 224, 100, 40, 40},
+    {"blank4x4.png", 264, 100, 4, 4},
+    {"rider_1.png", 0, 230, 180, 210},
+    {"rider_2.png", 180, 230, 180, 210},
+    {"rider_3.png", 360, 230, 180, 210},
+    {"rider_4.png", 540, 230, 180, 210},
+    {"rider_5.png", 720, 230, 180, 210},
+    {"rider_6.png", 0, 440, 180, 210},
+    {"rider_7.png", 180, 440, 180, 210},
+    {"rider_8.png", 360, 440, 180, 210},
+    {"rider_9.png", 540, 440, 180, 210},
 };
 
 constexpr int kSheetSize = 1024;
 
 }  // namespace
 
-void VehicleWorldTest::createSpace() {
-    space = GamePlayScene::newRaceSpace();
-}
+void VehicleWorldTest::createSpace() { space = GamePlayScene::newRaceSpace(); }
 
 void VehicleWorldTest::freeSpaceAndVehicle() {
     for (cpShape* shape : groundShapes) {

@@ -1,3 +1,5 @@
+#include "game/vehicles/WheelParticleEmitter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
-#include "game/vehicles/WheelParticleEmitter.h"
 #include "race/FixtureRaceTest.h"
 
 namespace {
@@ -101,18 +102,12 @@ TEST(WheelSprayRules, EmitsOnlyOnTheGroundAboveFiftyWheelspinAndFiveRadiansPerSe
         float rate;
     };
     const Row rows[] = {
-        {50, true, 10, 0},          // exactly 50 is not above it
-        {51, true, 10, 50},         // capped at 50
-        {50.01, true, 10, 50},
-        {4000, true, -30, 50},
-        {51, false, 10, 0},         // in the air
-        {51, true, 5, 0},           // exactly 5 rad/s is not above it
-        {51, true, -5, 0},
-        {51, true, 5.01, 50},
-        {51, true, -5.01, 50},
-        {0, true, 10, 0},
-        {kNaN, true, 10, 0},
-        {51, true, kNaN, 0},
+        {50, true, 10, 0},                                                 // exactly 50 is not above it
+        {51, true, 10, 50},                                                // capped at 50
+        {50.01, true, 10, 50}, {4000, true, -30, 50}, {51, false, 10, 0},  // in the air
+        {51, true, 5, 0},                                                  // exactly 5 rad/s is not above it
+        {51, true, -5, 0},     {51, true, 5.01, 50},  {51, true, -5.01, 50},
+        {0, true, 10, 0},      {kNaN, true, 10, 0},   {51, true, kNaN, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("wheelspin " + std::to_string(row.wheelspin) + (row.onGround ? " on the ground" : " in the air") +
@@ -128,14 +123,11 @@ TEST(WheelSprayRules, AngleIsTheGroundDirectionPlus160ForwardsOr20Backwards) {
         float angle;
     };
     const Row rows[] = {
-        {cpv(0, 0), 1.0f, 160},       // the rear wheel has not touched the track yet
-        {cpv(200, 0), 1.0f, 160},
-        {cpv(200, 200), 1.0f, 205},   // uphill
-        {cpv(200, -200), 1.0f, 115},  // downhill
-        {cpv(0, 200), 1.0f, 250},
-        {cpv(0, 0), -1.0f, 20},
-        {cpv(200, 200), -1.0f, 65},
-        {cpv(200, 0), 0.5f, 20},      // anything but exactly 1 counts as backwards
+        {cpv(0, 0), 1.0f, 160},                                   // the rear wheel has not touched the track yet
+        {cpv(200, 0), 1.0f, 160},    {cpv(200, 200), 1.0f, 205},  // uphill
+        {cpv(200, -200), 1.0f, 115},                              // downhill
+        {cpv(0, 200), 1.0f, 250},    {cpv(0, 0), -1.0f, 20},
+        {cpv(200, 200), -1.0f, 65},  {cpv(200, 0), 0.5f, 20},  // anything but exactly 1 counts as backwards
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("ground (" + std::to_string(row.groundDirection.x) + ", " + std::to_string(row.groundDirection.y) +
@@ -153,10 +145,10 @@ TEST(WheelSprayRules, ColourIsTheTrackTopColourOrWhiteInTheThreeAreas) {
         engine::Color4F color;
     };
     const Row rows[] = {
-        {0, {0, 0, 0, 0}, true, {1, 1, 1, 1}},                  // never set by the script
-        {1, {10, 20, 30, 0}, true, {1, 1, 1, 1}},               // alpha 0 is unset whatever the rest
+        {0, {0, 0, 0, 0}, true, {1, 1, 1, 1}},     // never set by the script
+        {1, {10, 20, 30, 0}, true, {1, 1, 1, 1}},  // alpha 0 is unset whatever the rest
         {2, {51, 102, 153, 255}, true, {0.2f, 0.4f, 0.6f, 1}},
-        {0, {255, 0, 0, 1}, true, {1, 0, 0, 1.0f / 255}},       // any alpha but 0 is taken, as it is
+        {0, {255, 0, 0, 1}, true, {1, 0, 0, 1.0f / 255}},  // any alpha but 0 is taken, as it is
         {3, {51, 102, 153, 255}, false, untouched},
         {7, {0, 0, 0, 0}, false, untouched},
     };
