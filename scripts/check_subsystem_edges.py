@@ -22,9 +22,10 @@ import sys
 #
 # The one cycle the design keeps is with the shell: the game manager (shell/CorvaneGameManager)
 # builds the race's parts and holds the audio facade, and every screen reaches it, so race and shell
-# (and menus and shell, through the sound menu item) include each other. Every other edge points one
-# way: with the edges up to the shell set aside, the table must have no cycle, and the check fails
-# on a table that has one.
+# include each other (menus reach it too, and shell -> menus joins them once the application opens
+# on the main menu). Every other edge points one way: with the edges up to the shell set aside, the
+# table must have no cycle, and the check fails on a table that has one. Edges nothing uses are left
+# out, so that each one here is a decision.
 ALLOWED = {
     "contract": set(),
     "physics": set(),
@@ -34,10 +35,10 @@ ALLOWED = {
     "audio": {"data", "contract"},
     "services": {"contract", "menus"},  # the race selection names the leaderboard
     "menus": {"audio", "shell"},  # the sound menu item reaches the manager's audio
-    "track": {"level", "draw", "data", "menus"},
+    "track": {"level", "draw", "menus"},
     "vehicles": {"physics", "audio", "data", "track", "menus"},
     "race": {"audio", "data", "level", "menus", "physics", "services", "shell", "track", "vehicles", "draw"},
-    "shell": {"audio", "data", "level", "race", "services", "track", "menus"},
+    "shell": {"audio", "data", "level", "race", "services", "track"},
     # Files directly in game/ (the version string) stand apart from the subsystems.
     "": set(),
 }
