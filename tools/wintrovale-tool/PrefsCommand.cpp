@@ -25,8 +25,9 @@ int runPrefsCommand(const std::vector<std::string>& arguments) {
 
     bool complete = false;
     const CorvaneGameManager::PreferenceTable table = CorvaneGameManager::preferencesFromBlock(block, &complete);
-    if (!complete)
-        std::fprintf(stderr, "wintrovale-tool: %s did not decode whole; showing what survived\n", path.c_str());
+    // A block that does not decode whole (another key, a damaged or foreign file) is unreadable input
+    // like any other: what survived of it would pass for the player's real preferences.
+    if (!complete) return fail(path + " does not decode as a preferences file with this key");
     std::string json = "{";
     bool first = true;
     for (const auto& [key, value] : table) {

@@ -47,17 +47,45 @@ TEST_F(WintrovaleToolTest, PrefsPrintsTheDecodedEntries) {
               "{\"The Five Five\": \"55\", \"The One\": \"1\", \"The One Five Five\": \"155\", \"The True\": \"1\", "
               "\"The Two Five Five\": \"255\", \"quote\": \"say \\\"hi\\\"\"}\n");
 
-    // Another key decodes nothing: the game would see no entries, and the tool says why.
-    ASSERT_TRUE(TestFiles::writeFile(files.root() + "other.key", std::string(128, '7')));
-    run = tool({"prefs", path, "--key", files.root() + "other.key"});
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, "{}\n");
-    EXPECT_NE(run.err.find("did not decode whole"), std::string::npos);
-
     // The key is also found in a resource folder given on the command line.
     ASSERT_TRUE(TestFiles::writeFile(files.resources() + CorvaneCrypto::kKeyResourceName, std::string(128, '7')));
     run = tool({"prefs", path, "--resources", files.resources()});
-    EXPECT_EQ(run.out, "{}\n");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("does not decode"), std::string::npos) << run.err;
+}
+
+TEST_F(WintrovaleToolTest, PreferencesThatDoNotDecodeWholeAreUnreadableInput) {
+    const std::string path = writePreferences();
+    std::string block;
+    ASSERT_TRUE(TestFiles::readFile(path, block));
+    ASSERT_GT(block.size(), 8u);
+    const std::string gameKey = WINTROVALE_ASSETS_DIR "/preferences.key";
+    ASSERT_TRUE(TestFiles::writeFile(files.root() + "other.key", std::string(128, '7')));
+    ASSERT_TRUE(TestFiles::writeFile(files.root() + "half", block.substr(0, block.size() / 2)));
+    ASSERT_TRUE(TestFiles::writeFile(files.root() + "empty", ""));
+    ASSERT_TRUE(TestFiles::writeFile(files.root() + "text", "The One,1,x\n"));
+    const struct {
+        const char* name;
+        std::string file;
+        std::string key;
+    } rows[] = {
+        {"another key", path, files.root() + "other.key"},
+        {"cut in half", files.root() + "half", gameKey},
+        {"empty", files.root() + "empty", gameKey},
+        {"plain text", files.root() + "text", gameKey},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProgramRun run = tool({"prefs", row.file, "--key", row.key});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(row.file), std::string::npos) << run.err;
+    }
+    // The same key file decodes the whole file.
+    const ProgramRun whole = tool({"prefs", path, "--key", gameKey});
+    EXPECT_EQ(whole.exitStatus, 0) << whole.err;
+    EXPECT_NE(whole.out.find("\"quote\""), std::string::npos);
 }
 
 TEST_F(WintrovaleToolTest, UnreadableInputGoesToStandardErrorWithStatusOne) {
