@@ -1,8 +1,11 @@
 #include "app/desktop/HeadlessRace.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/desktop/AudioRecorder.h"
@@ -57,6 +60,13 @@ VehicleState readVehicle() {
     state.rear = vehicle->getRearWheelOnGround();
     state.crashed = vehicle->getIsCrashed();
     return state;
+}
+
+// Always true, so the caller can remember that the trace failed.
+bool reportTraceFailure(const std::string& path, unsigned frame) {
+    std::fprintf(stderr, "wintrovale: the trace %s is incomplete: writing failed at frame %u (%s)\n", path.c_str(),
+                 frame, std::strerror(errno));
+    return true;
 }
 
 }  // namespace
@@ -114,6 +124,7 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
         return 1;
     }
 
+    bool traceFailed = false;
     RaceInputDriver input(std::move(events));
     engine::HeadlessDriver driver(kFrameSeconds);
     const unsigned maxFrames = options.frames > 0 ? options.frames : kDefaultMaxFrames;
@@ -126,10 +137,12 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
         HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
         const VehicleState vehicle = readVehicle();
         const bool finished = hud && hud->getIsRaceFinished();
-        if (trace) {
+        if (trace && !traceFailed) {
             std::fprintf(trace.get(), "%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%d,%d,%d\n", frames,
                          hud ? hud->getRaceDuration() : 0.0f, vehicle.x, vehicle.y, vehicle.angle, vehicle.vx,
                          vehicle.vy, vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished);
+            // Said once, when the first write fails (a full disk), and the run goes on without it.
+            if (std::ferror(trace.get())) traceFailed = reportTraceFailure(options.traceFile, frames);
         }
         ++frames;
         if (options.frames == 0) {
@@ -147,6 +160,11 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
     std::fflush(stdout);
     director->reset();
     director->setOpenGLView(nullptr);
+    // The last rows sit in the stream's buffer until it is closed, so a full disk may only show here.
+    if (trace && !traceFailed && (std::fflush(trace.get()) != 0 || std::ferror(trace.get())))
+        traceFailed = reportTraceFailure(options.traceFile, frames);
+    if (trace && std::fclose(trace.release()) != 0 && !traceFailed)
+        traceFailed = reportTraceFailure(options.traceFile, frames);
     const bool recorded = options.audioOutFile.empty() || recorder.finish();
-    return recorded ? 0 : 1;
+    return recorded && !traceFailed ? 0 : 1;
 }

@@ -90,6 +90,21 @@ class HeadlessRaceTest(unittest.TestCase):
         self.assertEqual(summary["frames"], 120)
         self.assertFalse(summary["crashed"])
 
+    def test_a_trace_that_cannot_be_written_fails_the_run_and_says_so(self):
+        # A few frames fit in the stream's buffer and only fail when it is closed; many fail mid-run.
+        for frames in (2, 600):
+            with self.subTest(frames=frames), tempfile.TemporaryDirectory() as work:
+                args = [GAME, "--headless", "--track", "9_0", "--resources", FIXTURES, "--data-dir",
+                        os.path.join(work, "data"), "--frames", str(frames), "--trace", "/dev/full"]
+                done = subprocess.run(args, capture_output=True, text=True, timeout=300, check=False)
+                self.assertEqual(done.returncode, 1, done.stderr[-2000:])
+                self.assertIn("the trace /dev/full is incomplete", done.stderr)
+                self.assertEqual(done.stderr.count("/dev/full"), 1, done.stderr)
+                # The summary still tells how the run went.
+                lines = [line for line in done.stdout.splitlines() if line.strip()]
+                self.assertEqual(len(lines), 1, done.stdout)
+                self.assertEqual(json.loads(lines[0])["frames"], frames)
+
 
 OPTIONS_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
