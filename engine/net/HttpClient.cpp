@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,31 @@ public:
     DispatchTarget() = default;
 };
 
+// "scheme://host:port" in lower case with the scheme's port filled in, so two spellings of one
+// server compare equal; empty when libcurl cannot parse the address. Leaves out any user name and
+// password, so it can go into a log line.
+std::string originOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return std::string();
+    std::string origin;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        origin = std::string(scheme) + "://" + host + ":" + port;
+        std::transform(origin.begin(), origin.end(), origin.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
 HttpClient*& sharedClient() {
     static HttpClient* client = nullptr;
     return client;
@@ -45,7 +71,9 @@ struct HttpClient::Job {
     std::string data;
     long connectTimeout = 0;
     std::string userAgent;
-    long readTimeout = 0;
+    long readTimeout = 0;  // 0: no limit on the whole transfer
+    long stallTimeout = 0;
+    bool sameOriginOnly = false;
     size_t maxBytes = 0;
     bool tooLarge = false;
     const std::atomic<bool>* stopping = nullptr;
@@ -108,7 +136,10 @@ void HttpClient::send(HttpRequest* request) {
     job->data = request->getRequestData();
     job->connectTimeout = connectTimeout_;
     job->userAgent = getApplicationName();
-    job->readTimeout = readTimeout_;
+    const int requestTimeout = request->getTimeoutForRead();
+    job->readTimeout = requestTimeout == HttpRequest::kClientTimeout ? readTimeout_ : requestTimeout;
+    job->stallTimeout = readTimeout_;
+    job->sameOriginOnly = request->getRedirects() == HttpRequest::Redirects::ToSameOrigin;
     job->maxBytes = maxResponseBytes_;
     job->stopping = &stopping_;
     queued_.push_back(job);
@@ -202,15 +233,20 @@ void HttpClient::perform(Job& job) {
         return static_cast<Job*>(user)->stopping->load() ? 1 : 0;
     };
 
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     // A worker thread must not let libcurl use signals (its resolver time-outs would hit any thread).
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    // Redirects kept to one origin are followed here, one hop at a time, to see where each leads.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, job.sameOriginOnly ? 0L : 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.readTimeout);
+    if (job.readTimeout == 0) {
+        // Without a limit on the whole transfer, a silent server would hold the worker for good.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.stallTimeout);
+    }
     if (!job.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, job.userAgent.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
@@ -223,18 +259,43 @@ void HttpClient::perform(Job& job) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.data.c_str());
     }
 
-    const CURLcode result = curl_easy_perform(curl);
+    std::string url = job.url;
+    std::string refusal;
+    CURLcode result = CURLE_OK;
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    for (long hops = 0;; ++hops) {
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        result = curl_easy_perform(curl);
+        code = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        if (!job.sameOriginOnly || result != CURLE_OK || code < 300 || code >= 400) break;
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        if (!location) break;  // a redirect that names no address fails with its status
+        const std::string target = location;
+        const std::string origin = originOf(target);
+        if (!HttpUrl::isWebAddress(target) || origin.empty() || origin != originOf(url)) {
+            refusal = "redirect to another server refused (" + (origin.empty() ? "not a web address" : origin) + ")";
+            break;
+        }
+        if (hops >= kMaxRedirects) {
+            refusal = "more than " + std::to_string(kMaxRedirects) + " redirects";
+            break;
+        }
+        url = target;
+        response.getResponseData()->clear();  // the body belongs to the redirect, not the answer
+    }
     curl_easy_cleanup(curl);
 
     response.setResponseCode(code);
-    if (result == CURLE_OK && code >= 200 && code < 300) {
+    if (refusal.empty() && result == CURLE_OK && code >= 200 && code < 300) {
         response.setSucceed(true);
         return;
     }
     std::string error;
-    if (job.tooLarge) {
+    if (!refusal.empty()) {
+        error = refusal;
+    } else if (job.tooLarge) {
         error = "response body larger than " + std::to_string(job.maxBytes) + " bytes";
     } else if (result != CURLE_OK) {
         error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);

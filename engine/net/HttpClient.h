@@ -31,7 +31,8 @@ public:
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const { return connectTimeout_; }
     /// Seconds allowed for the whole transfer, so a server that never answers cannot hold the
-    /// worker (default 60).
+    /// worker (default 60). A request may set its own limit (HttpRequest::setTimeoutForRead); one
+    /// without a limit is given up after this long without a byte.
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const { return readTimeout_; }
     /// A longer body fails the request (default 1 MiB).

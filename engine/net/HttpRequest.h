@@ -37,6 +37,23 @@ public:
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
 
+    /// Where a redirect may lead.
+    enum class Redirects {
+        ToWebAddresses,  ///< any http or https address (the default)
+        ToSameOrigin,    ///< only the same scheme, host and port; any other fails the request
+    };
+    void setRedirects(Redirects redirects) { redirects_ = redirects; }
+    Redirects getRedirects() const { return redirects_; }
+
+    /// Seconds allowed for this request's whole transfer: kClientTimeout (the default) takes the
+    /// client's read time-out, kNoTimeLimit lifts the limit.
+    void setTimeoutForRead(int seconds) { readTimeout_ = seconds < 0 ? kClientTimeout : seconds; }
+    int getTimeoutForRead() const { return readTimeout_; }
+    static constexpr int kClientTimeout = -1;
+    /// No limit on the whole transfer; a transfer that stalls for the client's read time-out is
+    /// still given up, so a server that never answers cannot hold the client for good.
+    static constexpr int kNoTimeLimit = 0;
+
     /// `(target->*selector)(client, response)`; `target` is retained until the request is destroyed.
     void setResponseCallback(Ref* target, SEL_HttpResponse selector);
     /// A function instead of a member (replaces any target).
@@ -50,6 +67,8 @@ private:
     std::string url_;
     std::string data_;
     std::string tag_;
+    Redirects redirects_ = Redirects::ToWebAddresses;
+    int readTimeout_ = kClientTimeout;
     RefPtr<Ref> target_;
     SEL_HttpResponse selector_ = nullptr;
     std::function<void(HttpClient*, HttpResponse*)> callback_;

@@ -91,6 +91,11 @@ void CorvaneGameManager::loadConfigDataFromServer() {
     request->setResponseCallback(
         this, static_cast<engine::SEL_HttpResponse>(&CorvaneGameManager::onHttpConfigRequestCompleted));
     request->setTag(kConfigRequestTag);
+    // The connect time-out is the only limit: a whole-transfer limit below it (the client's
+    // default) would cut a slow connection off before the connect time-out ever applied.
+    request->setTimeoutForRead(engine::HttpRequest::kNoTimeLimit);
+    // The address is our own server's; a redirect elsewhere is not followed.
+    request->setRedirects(engine::HttpRequest::Redirects::ToSameOrigin);
     engine::HttpClient* client = engine::HttpClient::getInstance();
     // Set on the shared client, so it holds for every later request too.
     client->setTimeoutForConnect(kConfigConnectTimeoutSeconds);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,10 +65,14 @@ protected:
     static HttpClient* client() { return HttpClient::getInstance(); }
 
     // Sends a GET whose response goes to `receiver`; the request's only owner is then the client.
-    void get(const std::string& url, Receiver* receiver, const std::string& tag = "test") {
+    void get(const std::string& url, Receiver* receiver, const std::string& tag = "test",
+             int readTimeout = HttpRequest::kClientTimeout,
+             HttpRequest::Redirects redirects = HttpRequest::Redirects::ToWebAddresses) {
         auto* request = new HttpRequest();
         request->setUrl(url);
         request->setTag(tag);
+        request->setTimeoutForRead(readTimeout);
+        request->setRedirects(redirects);
         request->setResponseCallback(receiver, static_cast<engine::SEL_HttpResponse>(&Receiver::onResponse));
         client()->send(request);
         request->release();
@@ -184,6 +189,101 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersTimesOut) {
     ASSERT_EQ(receiver.received.size(), 1u);
     EXPECT_FALSE(receiver.received[0].succeed);
     EXPECT_LT(waited, 10.0);
+}
+
+TEST_F(HttpClientTest, ARequestMayLiftTheWholeTransferLimitOrSetItsOwn) {
+    // Twenty bytes a tenth of a second apart: two seconds, twice the client's limit.
+    client()->setTimeoutForRead(1);
+    struct Row {
+        const char* name;
+        int readTimeout;
+        bool succeed;
+    };
+    const Row rows[] = {
+        {"the client's limit", HttpRequest::kClientTimeout, false},
+        {"no limit", HttpRequest::kNoTimeLimit, true},
+        {"a longer limit of its own", 30, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A server of its own, as one still trickling to the row before would keep it waiting.
+        LocalHttpServer slow;
+        slow.respondWith(200, "abcdefghijklmnopqrst", LocalHttpServer::Mode::Trickle);
+        Receiver receiver;
+        get(slow.url("/slow"), &receiver, "slow", row.readTimeout);
+        pumpUntil(receiver, 1);
+        ASSERT_EQ(receiver.received.size(), 1u);
+        EXPECT_EQ(receiver.received[0].succeed, row.succeed) << receiver.received[0].error;
+        if (row.succeed) {
+            EXPECT_EQ(receiver.received[0].body, "abcdefghijklmnopqrst");
+        }
+    }
+}
+
+TEST_F(HttpClientTest, WithoutAWholeTransferLimitASilentServerIsStillGivenUp) {
+    client()->setTimeoutForRead(1);
+    server.respondWith(200, "", LocalHttpServer::Mode::NeverAnswer);
+    Receiver receiver;
+    get(server.url("/qv3trail0000"), &receiver, "silent", HttpRequest::kNoTimeLimit);
+    pumpUntil(receiver, 1, 20);
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_FALSE(receiver.received[0].succeed);
+    EXPECT_FALSE(receiver.received[0].error.empty());
+}
+
+TEST_F(HttpClientTest, RedirectsKeptToTheSameOriginGoNoFurther) {
+    LocalHttpServer other;
+    other.respondWith(200, "elsewhere");
+    server.respondWith(200, "here");
+    const std::string port = std::to_string(server.port());
+    struct Row {
+        const char* name;
+        std::string location;
+        bool followed;
+    };
+    const Row rows[] = {
+        {"another path", "/new", true},
+        {"the same origin spelt in capitals", "HTTP://127.0.0.1:" + port + "/new", true},
+        {"another port", other.url("/new"), false},
+        {"another host", "http://localhost:" + port + "/new", false},
+        {"another scheme", "https://127.0.0.1:" + port + "/new", false},
+        {"not a web address", "file:///etc/passwd", false},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const std::string path = "/old" + std::to_string(i);
+        server.respondTo(path, 302, "moved", "Location: " + row.location + "\r\n");
+        Receiver receiver;
+        engine::LogCapture capture;
+        get(server.url(path), &receiver, "config", HttpRequest::kClientTimeout, HttpRequest::Redirects::ToSameOrigin);
+        pumpUntil(receiver, 1);
+        ASSERT_EQ(receiver.received.size(), 1u);
+        const Delivered& d = receiver.received[0];
+        EXPECT_EQ(d.succeed, row.followed) << d.error;
+        if (row.followed) {
+            EXPECT_EQ(d.body, "here");
+            EXPECT_EQ(server.requestPaths().back(), "/new");
+            EXPECT_EQ(capture.lineCount(), 0);
+        } else {
+            EXPECT_EQ(d.code, 302);
+            EXPECT_EQ(server.requestPaths().back(), path);
+            // One line says what was refused, and names the request.
+            EXPECT_EQ(capture.lineCount(), 1);
+            EXPECT_TRUE(capture.contains("\"config\""));
+            EXPECT_TRUE(capture.contains("redirect to another server refused"));
+        }
+    }
+    EXPECT_TRUE(other.requestPaths().empty());
+
+    // A redirect that keeps coming back is given up.
+    server.respondTo("/loop", 302, "", "Location: /loop\r\n");
+    Receiver receiver;
+    get(server.url("/loop"), &receiver, "config", HttpRequest::kClientTimeout, HttpRequest::Redirects::ToSameOrigin);
+    pumpUntil(receiver, 1);
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_FALSE(receiver.received[0].succeed);
+    EXPECT_NE(receiver.received[0].error.find("redirects"), std::string::npos) << receiver.received[0].error;
 }
 
 TEST_F(HttpClientTest, AddressesThatAreNotWebAddressesFailWithoutAConnection) {

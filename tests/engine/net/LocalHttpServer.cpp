@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -23,13 +24,15 @@ bool waitReadable(int fd, const std::atomic<bool>& stopping) {
     return false;
 }
 
-void sendAll(int fd, const std::string& bytes, const std::atomic<bool>& stopping) {
+// False when the client went away or the server stops.
+bool sendAll(int fd, const std::string& bytes, const std::atomic<bool>& stopping) {
     size_t sent = 0;
     while (sent < bytes.size() && !stopping) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;  // the client went away
+        if (n <= 0) return false;
         sent += static_cast<size_t>(n);
     }
+    return sent == bytes.size();
 }
 
 }  // namespace
@@ -70,6 +73,11 @@ void LocalHttpServer::respondWith(int status, std::string body, Mode mode, std::
     extraHeaders_ = std::move(extraHeaders);
 }
 
+void LocalHttpServer::respondTo(const std::string& path, int status, std::string body, std::string extraHeaders) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pathAnswers_[path] = Answer{status, std::move(body), std::move(extraHeaders)};
+}
+
 std::vector<std::string> LocalHttpServer::requestPaths() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return paths_;
@@ -102,11 +110,20 @@ void LocalHttpServer::handle(int connection) {
     std::string extra;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (second != std::string::npos) paths_.push_back(request.substr(first + 1, second - first - 1));
+        const std::string path =
+            second == std::string::npos ? std::string() : request.substr(first + 1, second - first - 1);
+        if (second != std::string::npos) paths_.push_back(path);
         status = status_;
         body = body_;
         mode = mode_;
         extra = extraHeaders_;
+        const auto answer = pathAnswers_.find(path);
+        if (answer != pathAnswers_.end()) {
+            status = answer->second.status;
+            body = answer->second.body;
+            mode = Mode::Answer;
+            extra = answer->second.extraHeaders;
+        }
     }
     switch (mode) {
         case Mode::NeverAnswer:
@@ -117,11 +134,19 @@ void LocalHttpServer::handle(int connection) {
             return;
         case Mode::CloseWithoutAnswer: return;
         case Mode::Answer:
-        case Mode::CloseMidBody: break;
+        case Mode::CloseMidBody:
+        case Mode::Trickle: break;
     }
     const std::string head = "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Type: text/plain\r\n" +
                              "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra +
                              "\r\n";
     sendAll(connection, head, stopping_);
+    if (mode == Mode::Trickle) {
+        for (size_t i = 0; i < body.size(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTrickleMilliseconds));
+            if (!sendAll(connection, body.substr(i, 1), stopping_)) return;
+        }
+        return;
+    }
     sendAll(connection, mode == Mode::CloseMidBody ? body.substr(0, body.size() / 2) : body, stopping_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,7 +16,9 @@ public:
         NeverAnswer,         ///< reads the request and keeps the connection silent
         CloseWithoutAnswer,  ///< reads the request and closes
         CloseMidBody,        ///< announces the body's length but sends only half of it
+        Trickle,             ///< sends the body one byte every kTrickleMilliseconds
     };
+    static constexpr int kTrickleMilliseconds = 100;
 
     LocalHttpServer();
     ~LocalHttpServer();
@@ -29,6 +32,8 @@ public:
 
     /// `extraHeaders`: whole header lines, each ending in "\r\n".
     void respondWith(int status, std::string body, Mode mode = Mode::Answer, std::string extraHeaders = {});
+    /// Answers requests for exactly `path` this way instead (a plain answer).
+    void respondTo(const std::string& path, int status, std::string body, std::string extraHeaders = {});
     /// The path of every request received so far, in order.
     std::vector<std::string> requestPaths() const;
 
@@ -44,6 +49,12 @@ private:
     std::string body_;
     std::string extraHeaders_;
     Mode mode_ = Mode::Answer;
+    struct Answer {
+        int status;
+        std::string body;
+        std::string extraHeaders;
+    };
+    std::map<std::string, Answer> pathAnswers_;
     std::vector<std::string> paths_;
     std::thread thread_;
 };

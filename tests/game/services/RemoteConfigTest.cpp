@@ -253,3 +253,60 @@ TEST_F(RemoteConfigTest, AServerThatFailsChangesNothingAndTheGameRunsOn) {
         EXPECT_TRUE(capture.contains("Server Config Load"));
     }
 }
+
+TEST_F(RemoteConfigTest, ASlowAnswerIsNotCutOffBeforeTheConnectTimeOut) {
+    // The shared client's whole-transfer limit is far below the 240 s connect time-out: a second
+    // here stands for its 60, and the answer takes about three.
+    engine::HttpClient::getInstance()->setTimeoutForRead(1);
+    LocalHttpServer server;
+    server.respondWith(200, "WintrovaleGooglePlay,delay,7\n", LocalHttpServer::Mode::Trickle);
+    ASSERT_TRUE(CorvaneGameManager::setConfigServerUrl(server.url()));
+    manager->loadConfigDataFromServer();
+    EXPECT_EQ(engine::HttpClient::getInstance()->getTimeoutForConnect(), 240);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (engine::HttpClient::getInstance()->getOutstandingCount() > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        driver.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(state().delayMilliseconds, 7000);
+}
+
+TEST_F(RemoteConfigTest, ARedirectIsFollowedOnlyOnTheSameServer) {
+    const std::string config = "WintrovaleGooglePlay,interAd,VUNGLE\n";
+    LocalHttpServer other;
+    other.respondWith(200, config);
+    LocalHttpServer server;
+    server.respondWith(200, config);
+    ASSERT_TRUE(CorvaneGameManager::setConfigServerUrl(server.url()));
+    struct Row {
+        const char* name;
+        std::string location;
+        AdNetworkType interstitial;
+        int logLines;
+    };
+    const Row rows[] = {
+        {"another server", other.url("/qv3trail0000"), AdNetworkChartboost, 1},
+        {"another path on the same server", "/moved", AdNetworkVungle, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        server.respondTo("/qv3trail0000", 302, "", "Location: " + row.location + "\r\n");
+        engine::LogCapture capture;
+        manager->loadConfigDataFromServer();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (engine::HttpClient::getInstance()->getOutstandingCount() > 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            driver.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(state().interstitial, row.interstitial);
+        EXPECT_EQ(capture.lineCount(), row.logLines);
+        if (row.logLines) {
+            EXPECT_TRUE(capture.contains("Server Config Load"));
+            EXPECT_TRUE(capture.contains("refused"));
+        }
+    }
+    EXPECT_TRUE(other.requestPaths().empty());
+}
