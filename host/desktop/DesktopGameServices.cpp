@@ -13,6 +13,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
+#include "host/desktop/KeptFileCopies.h"
 
 namespace host {
 
@@ -21,6 +22,7 @@ using bridge::HostValue;
 namespace {
 
 constexpr const char kFileHeader[] = "wintrovale game services 1";
+constexpr const char kFileVersion[] = "1";
 constexpr size_t kMaxIdLength = 64;
 
 namespace activity = contract::gameActivity;
@@ -183,34 +185,51 @@ void DesktopGameServices::load() {
     const std::string path = getFilePath();
     if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
     std::string bytes;
-    if (!engine::FileUtils::getInstance()->getFileData(path, bytes, kMaxFileBytes)) {
-        engine::logLine("game services: records unreadable; starting empty");
-        return;
+    // FileUtils has logged why it could not read the file; the records start empty and the file
+    // is kept aside before the first change replaces it.
+    switch (engine::FileUtils::getInstance()->readFileData(path, bytes, kMaxFileBytes)) {
+        case engine::FileUtils::ReadResult::kOk: break;
+        case engine::FileUtils::ReadResult::kMissing: return;
+        case engine::FileUtils::ReadResult::kTooLarge: unrecognised_ = "larger than 1 MiB"; return;
+        case engine::FileUtils::ReadResult::kUnsafeName:
+        case engine::FileUtils::ReadResult::kUnreadable: unrecognised_ = "unreadable"; return;
     }
     std::istringstream lines(bytes);
     std::string line;
-    if (!std::getline(lines, line) || line != kFileHeader) {
-        engine::logLine("game services: records file not recognised; starting empty");
-        return;
-    }
+    bool first = true;
     size_t skipped = 0;
     while (std::getline(lines, line)) {
-        if (line.empty()) continue;
+        // Files edited elsewhere end their lines in "\r\n" and may part the fields with tabs.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream fields(line);
-        std::string kind, id, value, extra;
-        fields >> kind >> id >> value >> extra;
+        std::vector<std::string> words;
+        for (std::string word; fields >> word && words.size() < 5;) words.push_back(word);
+        const bool header =
+            words.size() == 4 && words[0] == "wintrovale" && words[1] == "game" && words[2] == "services";
+        if (first) {
+            first = false;
+            if (header && words[3] == kFileVersion) continue;
+            // Another version or no header: its record lines are still read, and the file kept.
+            unrecognised_ = header ? "version " + words[3] : "no header";
+            if (header) continue;
+        }
+        if (words.empty()) continue;
         int64_t score = 0;
         const bool full = bestScores_.size() + achievements_.size() >= kMaxRecords;
-        if (!full && kind == "score" && isValidId(id) && parseScore(value, score) && extra.empty()) {
-            auto best = bestScores_.find(id);
-            if (best == bestScores_.end() || score < best->second) bestScores_[id] = score;
-        } else if (!full && kind == "achievement" && isValidId(id) && value.empty()) {
-            achievements_.insert(id);
+        if (!full && words.size() == 3 && words[0] == "score" && isValidId(words[1]) && parseScore(words[2], score)) {
+            auto best = bestScores_.find(words[1]);
+            if (best == bestScores_.end() || score < best->second) bestScores_[words[1]] = score;
+        } else if (!full && words.size() == 2 && words[0] == "achievement" && isValidId(words[1])) {
+            achievements_.insert(words[1]);
         } else {
             ++skipped;
         }
     }
-    if (skipped) engine::log("game services: %zu unreadable record lines ignored", skipped);
+    if (skipped && unrecognised_.empty()) unrecognised_ = "lines not understood: " + std::to_string(skipped);
+    if (!unrecognised_.empty()) {
+        engine::log("game services: records file not recognised (%s); records read from it: %zu", unrecognised_.c_str(),
+                    bestScores_.size() + achievements_.size());
+    }
 }
 
 void DesktopGameServices::save() {
@@ -218,6 +237,16 @@ void DesktopGameServices::save() {
     for (const auto& entry : bestScores_) bytes += "score " + entry.first + " " + std::to_string(entry.second) + "\n";
     for (const std::string& id : achievements_) bytes += "achievement " + id + "\n";
     const std::string path = getFilePath();
+    if (!unrecognised_.empty()) {
+        // What could not be read stays with the player, beside the new file.
+        const std::string kept = KeptFileCopies::keepAside(path);
+        if (kept.empty() && engine::FileUtils::getInstance()->isFileExist(path)) {
+            engine::logLine("game services: the unrecognised records file could not be kept aside; records not saved");
+            return;
+        }
+        if (!kept.empty()) engine::log("game services: unrecognised records file kept as %s", kept.c_str());
+        unrecognised_.clear();
+    }
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) engine::FileUtils::createDirectories(path.substr(0, slash));
     if (!engine::FileUtils::writeFileAtomically(path, bytes)) engine::logLine("game services: records not saved");

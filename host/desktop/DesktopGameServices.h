@@ -53,6 +53,8 @@ public:
 
     static constexpr const char* kFileName = "gameServices.txt";
     /// A longer file is not read (the records stay empty and the file is left alone until a change).
+    /// A file not read whole (too long, unreadable, another version, lines not understood) is kept
+    /// aside (KeptFileCopies) before the first change replaces it.
     static constexpr size_t kMaxFileBytes = 1u << 20;
     /// Records past this many are not kept.
     static constexpr size_t kMaxRecords = 4096;
@@ -63,6 +65,8 @@ private:
 
     std::string filePath_;
     bool loaded_ = false;
+    /// Why the file on disk was not read whole; empty when it was, or once it has been kept aside.
+    std::string unrecognised_;
     bool signedIn_ = true;
     std::map<std::string, int64_t> bestScores_;
     std::set<std::string> achievements_;

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "TestFileSystem.h"
 #include "bridge/HostBridge.h"
@@ -11,6 +13,7 @@
 #include "game/contract/HostContract.h"
 #include "host/desktop/DesktopAds.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/KeptFileCopies.h"
 
 using bridge::HostBridge;
 using bridge::HostValue;
@@ -74,7 +77,10 @@ TEST(DesktopGameServices, DamagedRecordsGiveWhatCanBeReadAndNeverACrash) {
     };
     const Row rows[] = {
         {"empty file", "", false, 0},
-        {"wrong header", "something else\nscore b 5\n", false, 0},
+        {"no header", "something else\nscore b 5\n", true, 5},
+        {"another version", "wintrovale game services 2\nscore b 5\n", true, 5},
+        {"line ends in CRLF", "wintrovale game services 1\r\nscore b 5\r\n", true, 5},
+        {"tabs and spaces", "wintrovale\tgame services\t1\n\tscore\tb  5 \n", true, 5},
         {"garbage lines skipped", "wintrovale game services 1\nscore b 5\nscore\nscore c -1\nscore d 12x\nzz y\n", true,
          5},
         {"duplicate keeps the lowest", "wintrovale game services 1\nscore b 9\nscore b 4\n", true, 4},
@@ -107,6 +113,52 @@ TEST(DesktopGameServices, AFileTooLargeIsNotReadAndNotOverwrittenUntilAChange) {
     EXPECT_FALSE(services.isAchievementUnlocked("a"));
     EXPECT_GE(capture.lineCount(), 1);
     EXPECT_EQ(readFile(path).size(), huge.size());
+}
+
+TEST(DesktopGameServices, AFileNotReadWholeIsKeptAsideBeforeTheFirstChange) {
+    const std::string tooLarge = "wintrovale game services 1\nscore b 5\n" + std::string(1u << 20, '#');
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool kept;
+        const char* rewritten;  // the file after the first change
+    };
+    const Row rows[] = {
+        {"CRLF and tabs", "wintrovale game services 1\r\nscore\tb\t5\r\nachievement\ta\r\n", false,
+         "wintrovale game services 1\nscore b 5\nscore new 9\nachievement a\n"},
+        {"another version", "wintrovale game services 2\nscore b 5\nachievement a\n", true,
+         "wintrovale game services 1\nscore b 5\nscore new 9\nachievement a\n"},
+        {"no header", "score b 5\n", true, "wintrovale game services 1\nscore b 5\nscore new 9\n"},
+        {"a line not understood", "wintrovale game services 1\nscore b 5\nscore c 5 points\n", true,
+         "wintrovale game services 1\nscore b 5\nscore new 9\n"},
+        {"over 1 MiB", tooLarge, true, "wintrovale game services 1\nscore new 9\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDirectory dir;
+        const std::string path = dir.file("gameServices.txt");
+        writeFile(path, row.bytes);
+        DesktopGameServices services(path);
+        services.isAchievementUnlocked("a");  // reads the file; nothing is written yet
+        EXPECT_EQ(readFile(path), row.bytes);
+        engine::LogCapture capture;
+        services.postScore("new", 9);
+        EXPECT_EQ(readFile(path), row.rewritten);
+        const std::vector<std::string> kept = host::KeptFileCopies::list(path);
+        if (row.kept) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0], path + ".kept-1");
+            EXPECT_EQ(readFile(kept[0]), row.bytes);
+            EXPECT_EQ(capture.lineCount(), 1);
+            EXPECT_TRUE(capture.contains("kept as " + kept[0]));
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(capture.lineCount(), 0);
+        }
+        // Kept once: the file now written is the game's own.
+        services.postScore("newer", 10);
+        EXPECT_EQ(host::KeptFileCopies::list(path).size(), kept.size());
+    }
 }
 
 TEST(DesktopGameServices, RefusesBadIdsAndNegativeScores) {
