@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -159,6 +161,22 @@ TEST(DesktopGameServices, AFileNotReadWholeIsKeptAsideBeforeTheFirstChange) {
         services.postScore("newer", 10);
         EXPECT_EQ(host::KeptFileCopies::list(path).size(), kept.size());
     }
+}
+
+TEST(DesktopGameServices, AnUnreadableFileIsKeptAsideBeforeTheFirstChange) {
+    TempDirectory dir;
+    const std::string path = dir.file("gameServices.txt");
+    writeFile(path, "wintrovale game services 1\nscore b 5\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads files without read permission";
+    DesktopGameServices services(path);
+    EXPECT_FALSE(services.getBestScore("b").has_value());
+    services.postScore("new", 9);
+    EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore new 9\n");
+    const std::vector<std::string> kept = host::KeptFileCopies::list(path);
+    ASSERT_EQ(kept.size(), 1u);
+    std::filesystem::permissions(kept[0], std::filesystem::perms::owner_read);
+    EXPECT_EQ(readFile(kept[0]), "wintrovale game services 1\nscore b 5\n");
 }
 
 TEST(DesktopGameServices, RefusesBadIdsAndNegativeScores) {
