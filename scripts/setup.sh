@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever Debian packages from scripts/packages.txt are missing, then configures and builds
 # one build folder. Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments...]
-# BUILD_TYPE (default RelWithDebInfo) and BUILD_TARGET (default: everything) refine the build.
+# BUILD_TYPE (default RelWithDebInfo) and BUILD_TARGET (default: everything; several targets separated
+# by blanks) refine the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-"$root/build"}
@@ -23,4 +24,5 @@ fi
 
 jobs=$(nproc)
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" > /dev/null
-cmake --build "$build_dir" -j "$jobs" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+# shellcheck disable=SC2086 # one word per target
+cmake --build "$build_dir" -j "$jobs" ${BUILD_TARGET:+--target $BUILD_TARGET}

@@ -16,7 +16,9 @@
 #include "engine/platform/OffscreenPlatform.h"
 #include "engine/platform/WindowPlatform.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/HudLayer.h"
 #include "game/shell/CorvaneApplication.h"
@@ -144,6 +146,23 @@ int runBenchmark(const DesktopOptions& options) {
     return 0;
 }
 
+/// The caches keep every sheet a race loaded for the next race: when the game ends, nothing comes
+/// after it, so the frames and their textures are given back (the scenes are gone by then).
+void releaseCachedArtwork() {
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
+}
+
+int runMode(const DesktopOptions& options, host::DesktopAudio& audio) {
+    switch (options.mode) {
+        case DesktopOptions::Mode::Headless: return runHeadlessRace(options, &audio);
+        case DesktopOptions::Mode::Screenshot: return runScreenshot(options);
+        case DesktopOptions::Mode::Benchmark: return runBenchmark(options);
+        case DesktopOptions::Mode::Window: break;
+    }
+    return runWindow(options, audio);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,11 +200,7 @@ int main(int argc, char** argv) {
     SelectLevelScene::setTerrainNumber(options.terrain);
     SelectLevelScene::setLevelNumber(options.track);
 
-    switch (options.mode) {
-        case DesktopOptions::Mode::Headless: return runHeadlessRace(options, &audio);
-        case DesktopOptions::Mode::Screenshot: return runScreenshot(options);
-        case DesktopOptions::Mode::Benchmark: return runBenchmark(options);
-        case DesktopOptions::Mode::Window: break;
-    }
-    return runWindow(options, audio);
+    const int status = runMode(options, audio);
+    releaseCachedArtwork();
+    return status;
 }

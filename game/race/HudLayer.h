@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,9 @@ private:
     void readOptions();
     void applyRaceStateOverride();
     bool isInLeanArea(const engine::Vec2& location) const;
+    enum class Pedal { Gas, Brake };
+    /// Presses one pedal (letting go of the other) for the finger with `touchId`.
+    void pressPedal(Pedal pedal, int touchId);
 
     // The race scene and vehicle this HUD belongs to; null in a HUD without a race (tests).
     GamePlayScene* raceScene() const;
@@ -215,6 +219,9 @@ private:
     bool isGasPressed = false;
     bool isBrakePressed = true;
     bool isTiltHintShowing = false;
+    /// The pedal each finger on the screen pressed last, by touch id: a finger that slid onto a pedal
+    /// lets go of it wherever it is lifted.
+    std::unordered_map<int, Pedal> pedalUnderFinger;
     float controlButtonSize = 0;
     engine::Rect gasRect, brakeRect, leanForwardRect, leanBackRect;
     engine::RefPtr<engine::Sprite> gasButtonSprite;

@@ -113,14 +113,19 @@ void HudLayer::applyRaceStateOverride() {
     }
 }
 
+void HudLayer::pressPedal(Pedal pedal, int touchId) {
+    isGasPressed = pedal == Pedal::Gas;
+    isBrakePressed = pedal == Pedal::Brake;
+    pedalUnderFinger[touchId] = pedal;
+}
+
 bool HudLayer::onTouchBegan(engine::Touch* touch) {
     const engine::Vec2 location = touch->getLocation();
+    pedalUnderFinger.erase(touch->getId());
     if (gasRect.containsPoint(location)) {
-        isGasPressed = true;
-        isBrakePressed = false;
+        pressPedal(Pedal::Gas, touch->getId());
     } else if (brakeRect.containsPoint(location)) {
-        isBrakePressed = true;
-        isGasPressed = false;
+        pressPedal(Pedal::Brake, touch->getId());
     }
     if (touchBalanceEnabled) {
         if (leanForwardRect.containsPoint(location)) {
@@ -142,12 +147,10 @@ void HudLayer::onTouchMoved(engine::Touch* touch) {
     const engine::Vec2 start = touch->getStartLocation();
     bool onPedal = false;
     if (gasRect.containsPoint(location)) {
-        isGasPressed = true;
-        isBrakePressed = false;
+        pressPedal(Pedal::Gas, touch->getId());
         onPedal = true;
     } else if (brakeRect.containsPoint(location)) {
-        isBrakePressed = true;
-        isGasPressed = false;
+        pressPedal(Pedal::Brake, touch->getId());
         onPedal = true;
     }
     // A finger that slid from a balance button onto a pedal lets go of the balance.
@@ -180,6 +183,13 @@ void HudLayer::onTouchEnded(engine::Touch* touch) {
     // The start counts too: a finger that went down on the gas and lifted elsewhere releases it.
     if (gasRect.containsPoint(location) || gasRect.containsPoint(start)) isGasPressed = false;
     if (brakeRect.containsPoint(location) || brakeRect.containsPoint(start)) isBrakePressed = false;
+    // So does one that slid onto a pedal and off it again: no pedal stays held with no finger on it.
+    const auto pressed = pedalUnderFinger.find(touch->getId());
+    if (pressed != pedalUnderFinger.end()) {
+        if (pressed->second == Pedal::Gas) isGasPressed = false;
+        if (pressed->second == Pedal::Brake) isBrakePressed = false;
+        pedalUnderFinger.erase(pressed);
+    }
     if (touchBalanceEnabled) {
         if (leanForwardRect.containsPoint(location) || leanForwardRect.containsPoint(start)) balanceInput = 0;
         if (leanBackRect.containsPoint(location) || leanBackRect.containsPoint(start)) balanceInput = 0;

@@ -175,8 +175,9 @@ void HudLayer::setGamePaused(bool paused) {
         setRaceMenuVisible(true, true);
         director->pause();
     } else {
-        // After a crash or a finish the race can no longer be paused: the button stays away.
-        pauseButton->setVisible(!isPlayerCrashed && !isRaceFinished);
+        // Every resume brings the pause button back, after a crash or a finish too, so the menu it
+        // reopens stays in reach.
+        pauseButton->setVisible(true);
         updateUserControls();
         setRaceMenuVisible(false, false);
         director->resume();

@@ -187,6 +187,24 @@ TEST_F(LabelBMFontTest, GlyphsTheFontLacksAreSkippedAndLoggedOnce) {
     EXPECT_FLOAT_EQ(label->getContentSize().height, 14);
 }
 
+TEST_F(LabelBMFontTest, MultiByteCharactersAreLookedUpByTheirCodePoints) {
+    LogCapture capture;
+    // A, then e with diaeresis, L with stroke, a three-byte and a four-byte character, then B.
+    LabelBMFont* label = LabelBMFont::create(
+        "A\xC3\xAB\xC5\x81\xE9\x9B\xAA\xF0\x9F\x8F\x82"
+        "B",
+        "fixture.fnt");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(drawn(label).size(), 2u);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 16);  // as "AB"
+    for (const char* codePoint : {"U+00EB", "U+0141", "U+96EA", "U+1F3C2"}) {
+        SCOPED_TRACE(codePoint);
+        EXPECT_TRUE(capture.contains(codePoint)) << capture.text();
+    }
+    EXPECT_EQ(capture.lineCount(), 4) << capture.text();
+    EXPECT_FALSE(capture.contains("U+FFFD"));
+}
+
 TEST_F(LabelBMFontTest, ColourAndOpacityArePremultipliedIntoEveryVertex) {
     LabelBMFont* label = LabelBMFont::create("AB", "fixture.fnt");
     ASSERT_NE(label, nullptr);

@@ -30,7 +30,7 @@ struct FreeTypeMeasure {
     float lineHeight = 0;
 };
 
-FreeTypeMeasure measureWithFreeType(const std::string& path, const std::vector<std::string>& lines, float pixels) {
+FreeTypeMeasure measureWithFreeType(const std::string& path, const std::vector<std::u32string>& lines, float pixels) {
     FreeTypeMeasure measure;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -38,10 +38,10 @@ FreeTypeMeasure measureWithFreeType(const std::string& path, const std::vector<s
     if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
         FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64)), 72, 72);
         measure.lineHeight = face->size->metrics.height / 64.0f;
-        for (const std::string& line : lines) {
+        for (const std::u32string& line : lines) {
             FT_Pos width = 0;
             FT_UInt previous = 0;
-            for (const unsigned char c : line) {
+            for (const char32_t c : line) {
                 const FT_UInt index = FT_Get_Char_Index(face, c);
                 FT_Vector kern{0, 0};
                 if (previous && FT_HAS_KERNING(face)) FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &kern);
@@ -88,15 +88,22 @@ TEST_F(LabelTTFTest, UnknownFontNamesMapToAMetricCompatibleSans) {
 TEST_F(LabelTTFTest, ContentSizeIsTheFontsOwnMetrics) {
     struct Row {
         const char* text;
-        std::vector<std::string> lines;
+        std::vector<std::u32string> lines;
         float fontSize;
     };
     const Row rows[] = {
-        {"More", {"More"}, 32},
-        {"More\nGames", {"More", "Games"}, 32},
-        {"Black Computer", {"Black Computer"}, 32},
-        {"AVAVA", {"AVAVA"}, 20},  // a kerning pair in most fonts
-        {"1:23.45", {"1:23.45"}, 13.5f},
+        {"More", {U"More"}, 32},
+        {"More\nGames", {U"More", U"Games"}, 32},
+        {"Black Computer", {U"Black Computer"}, 32},
+        {"AVAVA", {U"AVAVA"}, 20},  // a kerning pair in most fonts
+        {"1:23.45", {U"1:23.45"}, 13.5f},
+        // Players' names from game services: two- and three-byte UTF-8 (the sizes large enough that a
+        // wrong glyph would show in the width).
+        {"Zo\xC3\xAB", {U"Zo\u00EB"}, 64},
+        {"\xC5\x81ukasz", {U"\u0141ukasz"}, 64},
+        {"\xC3\x85sa Nystr\xC3\xB6m \xE2\x80\x93 1\xC2\xBD\nZo\xC3\xAB",
+         {U"\u00C5sa Nystr\u00F6m \u2013 1\u00BD", U"Zo\u00EB"},
+         48},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -39,6 +39,38 @@ TEST_F(WintrovaleToolTest, PlistPrintsTheDictionaryTheGameReads) {
               "\"tracks\": [\"0_0\", \"1\", \"2.5\"]}, \"unlocked\": \"0\"}\n");
 }
 
+TEST_F(WintrovaleToolTest, PlistTextBeyondAsciiStaysUtf8AndWhatIsNotUtf8BecomesAnEscape) {
+    const struct {
+        const char* name;
+        std::string text;  // as it stands in the property list
+        std::string json;  // as the tool prints it
+    } rows[] = {
+        {"two bytes", "Zo\xC3\xAB \xC5\x81ukasz", "\"Zo\xC3\xAB \xC5\x81ukasz\""},
+        {"three bytes", "\xE9\x9B\xAA \xE2\x80\x93", "\"\xE9\x9B\xAA \xE2\x80\x93\""},
+        {"four bytes", "\xF0\x9F\x8F\x82!", "\"\xF0\x9F\x8F\x82!\""},
+        {"a lone continuation byte", "a\x80z", "\"a\\ufffdz\""},
+        {"a sequence cut short", "\xE9\x9Bz", "\"\\ufffd\\ufffdz\""},
+        {"a four-byte sequence cut at the end", "x\xF0\x9F\x8F", "\"x\\ufffd\\ufffd\\ufffd\""},
+        {"an overlong sequence", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
+        {"an overlong three-byte sequence", "\xE0\x80\xAF", "\"\\ufffd\\ufffd\\ufffd\""},
+        {"a surrogate", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
+        {"a control character after a letter", "\xC3\xAB\x01", "\"\xC3\xAB\\u0001\""},
+        {"quotes, backslash and a tab beside a letter", "\xC3\xAB\"\\\t", "\"\xC3\xAB\\\"\\\\\\t\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = files.root() + "names.plist";
+        ASSERT_TRUE(TestFiles::writeFile(path,
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                         "<key>name</key><string>" +
+                                             row.text + "</string></dict></plist>\n"));
+        const ProgramRun run = tool({"plist", path});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, "{\"name\": " + row.json + "}\n");
+    }
+}
+
 TEST_F(WintrovaleToolTest, PrefsPrintsTheDecodedEntries) {
     const std::string path = writePreferences();
     ProgramRun run = tool({"prefs", path});

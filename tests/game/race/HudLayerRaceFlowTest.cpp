@@ -191,12 +191,26 @@ TEST_F(HudLayerRaceFlowTest, ACrashShowsTheMenuWithoutContinueAndTheBanner) {
     EXPECT_FALSE(hud->getRaceStopwatch()->isVisible());
     expectMenu(hud, {false, false, true});
     EXPECT_EQ(host.calls, std::vector<std::string>{"static_setBannerAdHidden(false)"});
-    // Paused and unpaused again (the back key), the wreck keeps its menu and cannot be paused by button.
+    // Paused and unpaused again (the back key), the wreck keeps its menu and gets its pause button back.
     hud->setGamePaused(true);
     expectMenu(hud, {false, true, true});
     hud->setGamePaused(false);
-    expectMenu(hud, {false, false, true});
+    expectMenu(hud, {true, false, true});
     EXPECT_FALSE(director()->isPaused());
+}
+
+TEST_F(HudLayerRaceFlowTest, ResumingAfterAFinishShowsTheWholeMenuAndThePauseButton) {
+    installArtwork();
+    ASSERT_NE(makeHud(), nullptr);
+    runCountdown();
+    hud->finishedRace();
+    expectMenu(hud, {false, false, false});
+    hud->setGamePaused(true);
+    expectMenu(hud, {false, true, true});
+    hud->setGamePaused(false);
+    expectMenu(hud, {true, true, true});
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_FALSE(hud->getIsGamePaused());
 }
 
 TEST_F(HudLayerRaceFlowTest, PausingShowsTheRaceMenuStopsTheDirectorAndShowsTheBanner) {

@@ -154,4 +154,28 @@ TEST_F(TrackInRaceTest, ASignedInPlayerFinishesUnderTheGameServicesName) {
     EXPECT_GT(hud->getPlayerRaceDuration(), 0.5f);
 }
 
+TEST_F(TrackInRaceTest, ANameWithLettersBeyondAsciiIsWrittenOnTheBoardLetterByLetter) {
+    RecordingHost host;
+    host.userName = "Zo\xC3\xAB \xC5\x81ukasz";  // "Zoe Lukasz" with a diaeresis and a stroke
+    startRace();
+    driver.advance(180);
+    HudLayer* hud = manager()->getHudLayer();
+    ASSERT_TRUE(hud->getIsRaceStarted());
+    hud->finishedRace();
+    EXPECT_EQ(statics()->getPlaceName(0), host.userName);
+    const int line = statics()->getScoreBoardSettings().nameLineIndex[0];
+    ASSERT_GE(line, 0);
+    ASSERT_LT(static_cast<size_t>(line), statics()->getScoreBoardLabels().size());
+    const engine::LabelTTF* name = statics()->getScoreBoardLabels()[static_cast<size_t>(line)];
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), host.userName);
+    // Each accented letter is one glyph as wide as its plain letter in the board's font: bytes drawn
+    // as unknown characters would make the line wider.
+    const engine::LabelTTF* plain = engine::LabelTTF::create("Zoe Lukasz", name->getFontName(), name->getFontSize());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GT(plain->getContentSize().width, 0);
+    EXPECT_NEAR(name->getContentSize().width, plain->getContentSize().width, 0.5f);
+    EXPECT_FLOAT_EQ(name->getContentSize().height, plain->getContentSize().height);
+}
+
 }  // namespace
