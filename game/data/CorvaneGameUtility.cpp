@@ -69,12 +69,17 @@ bool CorvaneGameUtility::writeVehicleRaceDataToFile(const std::string& name, con
 std::vector<tVehicleGhostCoords> CorvaneGameUtility::readVehicleRaceDataFromFile(const std::string& name) {
     const std::string path = writablePathForName(name);
     std::vector<tVehicleGhostCoords> samples;
-    std::string error;
-    // A missing file is the usual case (no run saved yet) and says nothing; anything else is logged.
-    if (path.empty() || !engine::FileUtils::getInstance()->isFileExist(path)) return samples;
-    if (!readVehicleRaceDataFromPath(path, samples, error)) {
-        engine::log("CorvaneGameUtility: race data \"%s\" ignored: %s", name.c_str(), error.c_str());
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // A missing file is the usual case (no run saved yet) and says nothing.
+    if (path.empty() || !files->isFileExist(path)) {
+        if (files->isDirectoryExist(path)) {
+            engine::log("CorvaneGameUtility: race data \"%s\" is a folder; that racer has no run", name.c_str());
+        }
+        return samples;
     }
+    // A file too large or unreadable has been reported by the file access already.
+    std::string error;
+    readVehicleRaceDataFromPath(path, samples, error);
     return samples;
 }
 
