@@ -1,5 +1,6 @@
 // One headless frame of a real race on the first track: the 15 physics sub-steps, the finish test,
-// the camera, the vehicle's per-frame step, the HUD and the parallax, with the gas held.
+// the camera, the vehicle's per-frame step, the HUD and the parallax, with the gas held; once alone
+// and once with both computer racers replaying a run beside the player.
 #include <benchmark/benchmark.h>
 
 #include "BenchRaceFiles.h"
@@ -8,11 +9,45 @@
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "game/data/CorvaneGameUtility.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
+#include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterComputerVehicle.h"
+#include "game/vehicles/CharacterVehicle.h"
 
 namespace {
+
+/// Starts a race on the first track and holds the gas from the end of the countdown on.
+class RaceWithGasHeld {
+public:
+    RaceWithGasHeld() {
+        director->runWithScene(GamePlayScene::scene());
+        driver.advance(130);  // countdown over, the race is on
+        hud = CorvaneGameManager::sharedManager()->getHudLayer();
+        const engine::Rect& rect = hud->getGasRect();
+        gas->begin(1, {rect.getMidX(), rect.getMidY()});
+        director->getTouchDispatcher()->touchesBegan({gas});
+    }
+    ~RaceWithGasHeld() {
+        director->getTouchDispatcher()->touchesEnded({gas});
+        gas->release();
+        director->reset();
+    }
+    RaceWithGasHeld(const RaceWithGasHeld&) = delete;
+    RaceWithGasHeld& operator=(const RaceWithGasHeld&) = delete;
+
+    CharacterVehicle* vehicle() const {
+        LevelDynamicObjects* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+        return objects ? objects->getPlayerVehicle() : nullptr;
+    }
+
+    engine::Director* director = engine::Director::getInstance();
+    engine::HeadlessDriver driver;
+    HudLayer* hud = nullptr;
+    engine::Touch* gas = new engine::Touch();
+};
 
 void BM_RaceFrameOnTrack0_0(benchmark::State& state) {
     BenchRaceFiles files;
@@ -20,30 +55,43 @@ void BM_RaceFrameOnTrack0_0(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    engine::Director* director = engine::Director::getInstance();
-    director->runWithScene(GamePlayScene::scene());
+    RaceWithGasHeld race;
+    for (auto _ : state) race.driver.step();
+    state.counters["raceSeconds"] = race.hud->getRaceDuration();
+    state.counters["finished"] = race.hud->getIsRaceFinished();
+}
 
-    engine::HeadlessDriver driver;
-    driver.advance(130);  // countdown over, the race is on
-    HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
-    engine::Touch* gas = new engine::Touch();
-    const engine::Rect& rect = hud->getGasRect();
-    gas->begin(1, {rect.getMidX(), rect.getMidY()});
-    director->getTouchDispatcher()->touchesBegan({gas});
-
-    unsigned frames = 0;
-    for (auto _ : state) {
-        driver.step();
-        ++frames;
+void BM_RaceFrameWithTwoOpponentsOnTrack0_0(benchmark::State& state) {
+    BenchRaceFiles files;
+    if (!files.ready()) {
+        state.SkipWithError("no temporary folder");
+        return;
     }
-    state.counters["raceSeconds"] = hud->getRaceDuration();
-    state.counters["finished"] = hud->getIsRaceFinished();
-    director->getTouchDispatcher()->touchesEnded({gas});
-    gas->release();
-    director->reset();
+    {
+        // The run both racers replay: the first 12 s of the same race, driven once beforehand.
+        RaceWithGasHeld recording;
+        recording.driver.advance(12 * 60);
+        const CharacterVehicle* vehicle = recording.vehicle();
+        for (unsigned slot = 0; vehicle && slot < 2; ++slot) {
+            CorvaneGameUtility::writeVehicleRaceDataToFile(CharacterVehicle::raceDataFileName(slot, 0, 0),
+                                                           vehicle->getGhostSamples(), vehicle->getGhostSampleCount());
+        }
+    }
+    RaceWithGasHeld race;
+    const CharacterVehicle* vehicle = race.vehicle();
+    if (!vehicle || !vehicle->getBlackRacer() || vehicle->getBlackRacer()->getSampleCount() == 0 ||
+        !vehicle->getRedRacer() || vehicle->getRedRacer()->getSampleCount() == 0) {
+        state.SkipWithError("the computer racers have no run to replay");
+        return;
+    }
+    for (auto _ : state) race.driver.step();
+    state.counters["raceSeconds"] = race.hud->getRaceDuration();
+    state.counters["replayedSamples"] = vehicle->getRedRacer()->getSampleIndex();
 }
 // The first 6 s of the race (360 frames at 60 a second): the opening hills, the first small jump,
 // the first crevasse and the first medium jump of the first track, which takes about 29 s in all.
 BENCHMARK(BM_RaceFrameOnTrack0_0)->Iterations(360)->Unit(benchmark::kMicrosecond);
+// The same 6 s with both racers replaying the recorded run alongside.
+BENCHMARK(BM_RaceFrameWithTwoOpponentsOnTrack0_0)->Iterations(360)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterComputerVehicle.h"
 #include "game/vehicles/CharacterVehicle.h"
 
 namespace {
@@ -79,6 +80,29 @@ std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float p
                   "\"x\":%.9g,\"y\":%.9g}",
                   finished ? "true" : "false", crashed ? "true" : "false", raceTime, playerRaceDuration, frames, x, y);
     return line;
+}
+
+std::string opponentsJson(const CharacterVehicle* vehicle) {
+    struct Opponent {
+        const char* name;
+        const CharacterComputerVehicle* racer;
+    };
+    const Opponent opponents[] = {
+        {CharacterComputerVehicle::kBlackRacerName, vehicle ? vehicle->getBlackRacer() : nullptr},
+        {CharacterComputerVehicle::kRedRacerName, vehicle ? vehicle->getRedRacer() : nullptr},
+    };
+    std::string json = "[";
+    for (const Opponent& opponent : opponents) {
+        char entry[256];
+        const CharacterComputerVehicle* racer = opponent.racer;
+        std::snprintf(entry, sizeof entry,
+                      "%s{\"name\":\"%s\",\"samples\":%u,\"recordedFinishTime\":%.9g,\"finished\":%s}",
+                      json.size() > 1 ? "," : "", opponent.name, racer ? racer->getSampleCount() : 0u,
+                      racer ? racer->getRecordedFinishTime() : CharacterComputerVehicle::kNoRecordingTime,
+                      racer && racer->getHasPassedFinish() ? "true" : "false");
+        json += entry;
+    }
+    return json + "]";
 }
 
 bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events) {
@@ -153,10 +177,15 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
 
     HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
     const VehicleState vehicle = readVehicle();
-    std::printf("%s\n",
-                raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, hud ? hud->getRaceDuration() : 0,
-                                hud ? hud->getPlayerRaceDuration() : 0, frames, vehicle.x, vehicle.y)
-                    .c_str());
+    // The run ends as leaving the race would: a finished run is offered to the racers' files.
+    if (CharacterVehicle* player = playerVehicle(); player && hud && hud->getIsRaceFinished()) {
+        player->saveVehicleCoordsToComputerRacer();
+    }
+    std::string summary =
+        raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, hud ? hud->getRaceDuration() : 0,
+                        hud ? hud->getPlayerRaceDuration() : 0, frames, vehicle.x, vehicle.y);
+    summary.insert(summary.size() - 1, ",\"opponents\":" + opponentsJson(playerVehicle()));
+    std::printf("%s\n", summary.c_str());
     std::fflush(stdout);
     director->reset();
     director->setOpenGLView(nullptr);

@@ -5,6 +5,7 @@
 
 #include "app/desktop/InputScript.h"
 
+class CharacterVehicle;
 struct DesktopOptions;
 namespace host {
 class DesktopAudio;
@@ -22,3 +23,8 @@ bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& eve
 /// The JSON line of a headless race (also the shape the tests read).
 std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
                             double x, double y);
+
+/// The summary's "opponents" array: each computer racer's name, its recorded samples, the finish
+/// time of its run (3000 without one) and whether its replay passed the finish in this run. Both
+/// racers are listed, as having no run, when there is no vehicle.
+std::string opponentsJson(const CharacterVehicle* vehicle);

@@ -59,6 +59,50 @@ bool CorvaneGameUtility::writeStringToFile(const std::string& text, const std::s
     return writeDataToFile(text.data(), text.size(), name);
 }
 
+bool CorvaneGameUtility::writeVehicleRaceDataToFile(const std::string& name, const tVehicleGhostCoords* samples,
+                                                    size_t count) {
+    if (!samples && count) return false;
+    const std::string bytes = tVehicleGhostCoords::encodeRecords(samples, count);
+    return writeDataToFile(bytes.data(), bytes.size(), name);
+}
+
+std::vector<tVehicleGhostCoords> CorvaneGameUtility::readVehicleRaceDataFromFile(const std::string& name) {
+    const std::string path = writablePathForName(name);
+    std::vector<tVehicleGhostCoords> samples;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // A missing file is the usual case (no run saved yet) and says nothing.
+    if (path.empty() || !files->isFileExist(path)) {
+        if (files->isDirectoryExist(path)) {
+            engine::log("CorvaneGameUtility: race data \"%s\" is a folder; that racer has no run", name.c_str());
+        }
+        return samples;
+    }
+    // A file too large or unreadable has been reported by the file access already.
+    std::string error;
+    readVehicleRaceDataFromPath(path, samples, error);
+    return samples;
+}
+
+bool CorvaneGameUtility::readVehicleRaceDataFromPath(const std::string& path, std::vector<tVehicleGhostCoords>& samples,
+                                                     std::string& error) {
+    samples.clear();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
+        error = files->isDirectoryExist(path) ? "it is a folder, not a file" : "no such file";
+        return false;
+    }
+    // No run records more than this; a larger file is not one of ours and is not worth the memory.
+    constexpr size_t kMaxBytes = tVehicleGhostCoords::kMaxRecordsPerRun * tVehicleGhostCoords::kRecordBytes;
+    std::string bytes;
+    switch (files->readFileData(path, bytes, kMaxBytes + tVehicleGhostCoords::kRecordBytes - 1)) {
+        case engine::FileUtils::ReadResult::kOk: break;
+        case engine::FileUtils::ReadResult::kTooLarge: error = "larger than one run can record"; return false;
+        default: error = "unreadable"; return false;
+    }
+    samples = tVehicleGhostCoords::decodeReplayableRecords(bytes);
+    return true;
+}
+
 std::string CorvaneGameUtility::getStringFromFile(const std::string& name) { return readDataFromFile(name); }
 
 engine::Dictionary* CorvaneGameUtility::createCCDictionaryWithContentsOfFile(const std::string& name) {

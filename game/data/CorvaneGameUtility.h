@@ -6,6 +6,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Geometry.h"
+#include "game/data/tVehicleGhostCoords.h"
 
 namespace engine {
 class Dictionary;
@@ -39,6 +40,16 @@ public:
     static engine::Dictionary* createCCDictionaryWithContentsOfFile(const std::string& name);
     /// Writes `dictionary` to writable-path + name as an XML property list, atomically.
     static bool saveDictionaryToFile(const engine::Dictionary* dictionary, const std::string& name);
+    /// Replaces writable-path + name with the `count` samples as a race data file, atomically (a
+    /// failed write leaves the old run in place). False when nothing was written.
+    static bool writeVehicleRaceDataToFile(const std::string& name, const tVehicleGhostCoords* samples, size_t count);
+    /// The replayable samples of the race data file writable-path + name (whole records up to the
+    /// first damaged one); empty when it is missing, unreadable, not a file, or holds more records
+    /// than one run can record.
+    static std::vector<tVehicleGhostCoords> readVehicleRaceDataFromFile(const std::string& name);
+    /// The same for a file at `path` (the tools' paths); false, with `error` set, when it cannot be read.
+    static bool readVehicleRaceDataFromPath(const std::string& path, std::vector<tVehicleGhostCoords>& samples,
+                                            std::string& error);
     /// writable-path + name, or empty (with a log line) when `name` would leave the writable folder.
     static std::string writablePathForName(const std::string& name);
 

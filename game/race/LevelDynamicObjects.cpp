@@ -8,6 +8,7 @@
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/track/LevelStaticObjects.h"
 #include "game/vehicles/CharacterSnowmobile.h"
 
 namespace {
@@ -51,6 +52,23 @@ void LevelDynamicObjects::addDynamicObjectsToTrack() {
         hud->playerCrashed();
         // The crash lets go of the pedals, and the vehicle reads them later in this same frame.
         GamePlayScene::copyHudPedals(hud, vehicle);
+    };
+    // The HUD and the furniture are looked up when asked: the HUD is made after the vehicle.
+    environment.raceTime = [] {
+        const HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+        return hud ? hud->getRaceDuration() : 0.0f;
+    };
+    environment.playerRaceDuration = [] {
+        const HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+        return hud ? hud->getPlayerRaceDuration() : HudLayer::kNoFinishTime;
+    };
+    environment.onRacerFinished = [](float time, const std::string& name) {
+        if (LevelStaticObjects* furniture = CorvaneGameManager::sharedManager()->getLevelStaticObjectPtr()) {
+            furniture->updateScoreBoard(time, name);
+        }
+    };
+    environment.keepCharacter = [this](Character* character, const std::string& name) {
+        if (objectsByName && character) objectsByName->setObject(character, name);
     };
     vehicle->setEnvironment(environment);
     const engine::Vec2 start = vertices ? vertices->vehicleStartPoint : engine::Vec2();

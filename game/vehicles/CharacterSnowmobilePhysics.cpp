@@ -187,8 +187,28 @@ void CharacterSnowmobile::updateCharacterGraphics() {
 }
 
 void CharacterSnowmobile::updateGhostRiderData() {
-    // One tVehicleGhostCoords sample of the sprites (and driverFrame, or 250 once crashed) is
-    // recorded here each frame once ghost recording exists.
+    if (!isRecording || isGhostSaved || !bodySprite) return;
+    // The pose is taken from the sprites, as they are drawn this frame: the replay shows just that.
+    tVehicleGhostCoords sample;
+    sample.bodyX = bodySprite->getPosition().x;
+    sample.bodyY = bodySprite->getPosition().y;
+    if (frontSkiSprite) {
+        sample.frontX = frontSkiSprite->getPosition().x;
+        sample.frontY = frontSkiSprite->getPosition().y;
+        sample.frontRotation = frontSkiSprite->getRotation();
+    }
+    if (rearWheelSprite) {
+        sample.rearX = rearWheelSprite->getPosition().x;
+        sample.rearY = rearWheelSprite->getPosition().y;
+        sample.rearRotation = rearWheelSprite->getRotation();
+    }
+    sample.bodyRotation = bodySprite->getRotation();
+    sample.riderFrame = isCrashed ? tVehicleGhostCoords::kNoRiderFrame : driverFrame;
+    if (trackSprite) sample.trackRotation = trackSprite->getRotation();
+    if (frontSuspensionSprite) sample.suspensionScale = frontSuspensionSprite->getScaleY();
+    const Environment& race = getEnvironment();
+    sample.raceTime = race.raceTime ? race.raceTime() : 0.0f;
+    recordGhostSample(sample);
 }
 
 engine::Vec2 CharacterSnowmobile::getBearEjectionPoint() const {

@@ -5,10 +5,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "game/data/CorvaneGameUtility.h"
+#include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/track/CharacterShadow.h"
 #include "game/vehicles/CharacterAudio.h"
+#include "game/vehicles/CharacterComputerVehicle.h"
 #include "game/vehicles/WheelParticleEmitter.h"
 
 namespace {
@@ -64,10 +67,12 @@ CharacterVehicle::~CharacterVehicle() {
     freeBodyAndShapes(frontWheelBody);
     freeBodyAndShapes(rearWheelBody);
     freeBodyAndShapes(chassisBody);
-    // The members then give back the vehicle's hold on its shadow, spray and sounds; the shadow and the
-    // spray stay with the nodes that draw them until the rest of the scene goes.
-    // The recorder buffer is freed here once the ghost recorder exists.
+    // The members then give back the vehicle's hold on its shadow, spray, sounds, racers and the
+    // recorder's buffer; the shadow and the spray stay with the nodes that draw them until the rest
+    // of the scene goes.
 }
+
+int CharacterVehicle::saveAlternator = 0;
 
 bool CharacterVehicle::init() {
     if (!Character::init()) return false;
@@ -259,33 +264,99 @@ void CharacterVehicle::initCharacterShadow() {
     shadow->updateShadowPosition({focusPosition.x, focusPosition.y, std::trunc(spriteZ)});
 }
 
-void CharacterVehicle::initVehicleGhostCoordRecorder() {
-    // The 9500-sample ghost buffer is allocated here once ghost recording exists.
+std::string CharacterVehicle::raceDataFileName(unsigned slot, unsigned terrain, unsigned level) {
+    return CorvaneGameUtility::stringWithFormat("computer_%u_%u_%u", slot, terrain, level);
 }
 
-void CharacterVehicle::startTheGhostRecorder() {
-    // Ghost recording starts here once it exists.
+void CharacterVehicle::initVehicleGhostCoordRecorder() {
+    ghostSamples.assign(ghostCapacity, tVehicleGhostCoords());
+    ghostSampleCount = 0;
+    ghostBufferAllocated = true;
+}
+
+void CharacterVehicle::startTheGhostRecorder() { isRecording = true; }
+
+void CharacterVehicle::recordGhostSample(const tVehicleGhostCoords& sample) {
+    if (!isRecording || isGhostSaved || !ghostBufferAllocated || ghostSamples.empty()) return;
+    ghostSamples[std::min<size_t>(ghostSampleCount, ghostSamples.size() - 1)] = sample;
+    if (ghostSampleCount < ghostSamples.size()) ghostSampleCount += 1;
 }
 
 void CharacterVehicle::getReadyToStopGhostRecorder() {
-    // The 5 s delayed save of the recorded run is scheduled here once ghost recording exists.
+    if (isGhostSaveScheduled) return;
+    isGhostSaveScheduled = true;
+    scheduleOnce(&CharacterVehicle::saveGhostAfterFinish, kGhostSaveDelay);
 }
 
+void CharacterVehicle::saveGhostAfterFinish(float) { saveVehicleCoordsToComputerRacer(); }
+
 void CharacterVehicle::saveVehicleCoordsToComputerRacer() {
-    // The recorded run is offered to the computer racers' race data files here once ghost
-    // recording exists.
+    if (isGhostSaved || !ghostBufferAllocated) return;
+    isGhostSaved = true;
+    saveAlternator = saveAlternator == 0 ? 1 : 0;
+    if (!environment.playerRaceDuration || ghostSampleCount == 0) return;
+    const float time = environment.playerRaceDuration();
+    // A racer without a run counts as the time no finished run reaches.
+    const auto storedTime = [](const CharacterComputerVehicle* racer) {
+        return racer ? racer->getRecordedFinishTime() : CharacterComputerVehicle::kNoRecordingTime;
+    };
+    const float blackTime = storedTime(blackRacer.get());
+    const float redTime = storedTime(redRacer.get());
+    // Written so that a NaN time beats nothing.
+    int slot = -1;
+    if (saveAlternator == 0) {
+        if (time < blackTime) {
+            slot = 0;
+        } else if (time < redTime) {
+            slot = 1;
+        }
+    } else {
+        if (time < redTime) {
+            slot = 1;
+        } else if (time < blackTime) {
+            slot = 0;
+        }
+    }
+    if (slot < 0) return;
+    const std::string name = raceDataFileName(static_cast<unsigned>(slot), SelectLevelScene::getTerrainNumber(),
+                                              SelectLevelScene::getLevelNumber());
+    if (!CorvaneGameUtility::writeVehicleRaceDataToFile(name, ghostSamples.data(), ghostSampleCount)) {
+        engine::log("CharacterVehicle: the run could not be saved as \"%s\"; the stored one stays", name.c_str());
+    }
+}
+
+CharacterComputerVehicle* CharacterVehicle::makeComputerVehicle(unsigned slot, const char* name, float depth,
+                                                                engine::Color4B colour) {
+    CharacterComputerVehicle* racer = CharacterComputerVehicle::create();
+    if (!racer) return nullptr;
+    const engine::Vec2 start = environment.levelVertices ? environment.levelVertices->vehicleStartPoint : startPoint;
+    const engine::Vec2 anchor = bodySprite ? bodySprite->getAnchorPoint() : engine::Vec2(0.5f, 0.5f);
+    racer->setEnvironment(environment);
+    racer->setVehicleProperties(slot, name, engine::Vec3(start.x, start.y, depth), colour, colour, 1.0f, anchor);
+    if (environment.keepCharacter) environment.keepCharacter(racer, name);
+    racer->playRecordingnumber("computer", slot);
+    return racer;
 }
 
 void CharacterVehicle::initComputerVehicles() {
-    // The black and red computer racers are created here once they exist.
+    // Without a level there is no track to replay a run on.
+    if (blackRacer || !environment.levelVertices) return;
+    blackRacer = makeComputerVehicle(0, CharacterComputerVehicle::kBlackRacerName, blackRacerZ,
+                                     engine::Color4B(55, 55, 55, 255));
+    redRacer =
+        makeComputerVehicle(1, CharacterComputerVehicle::kRedRacerName, redRacerZ, engine::Color4B(255, 0, 0, 255));
 }
 
 void CharacterVehicle::startTheComputerVehicles() {
-    // The computer racers start replaying here once they exist.
+    for (CharacterComputerVehicle* racer : {blackRacer.get(), redRacer.get()}) {
+        if (racer) racer->setIsVehicleRunning(true);
+    }
 }
 
 void CharacterVehicle::updateComputerVehicles(float) {
-    // The computer racers' updateCharacterGraphics (black first) run here once they exist.
+    for (CharacterComputerVehicle* racer : {blackRacer.get(), redRacer.get()}) {
+        if (racer) racer->updateCharacterGraphics();
+    }
 }
 
 void CharacterVehicle::setupWheelParticleEmitters() {

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
+#include "game/data/tVehicleGhostCoords.h"
 #include "game/vehicles/Character.h"
 
 namespace engine {
@@ -15,6 +18,7 @@ class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
 class CharacterAudio;
+class CharacterComputerVehicle;
 class CharacterShadow;
 class CorvaneGameAudio;
 class DynamicObjectsHolder;
@@ -84,6 +88,14 @@ public:
         CorvaneGameAudio* gameAudio = nullptr;
         /// Called at the crash, before the vehicle counts as crashed (the race tells its HUD here).
         std::function<void()> onCrash;
+        /// Seconds on the race clock, taken into every recorded pose. Unset: 0.
+        std::function<float()> raceTime;
+        /// The player's finishing time in seconds (3000 before the finish). Unset: no run is saved.
+        std::function<float()> playerRaceDuration;
+        /// A computer racer's replay passed the finish line `time` seconds into its run.
+        std::function<void(float time, const std::string& racerName)> onRacerFinished;
+        /// Keeps a character the vehicle made (a computer racer) with the race's moving things.
+        std::function<void(Character* character, const std::string& name)> keepCharacter;
     };
 
     CharacterVehicle();
@@ -138,14 +150,42 @@ public:
     void initCharacterShadow();
 
     // --- ghost recording and computer racers -------------------------------------------------
+    /// The samples one run can hold; once full, the last one is overwritten every frame.
+    static constexpr unsigned kGhostCapacity = tVehicleGhostCoords::kMaxRecordsPerRun;
+    /// Seconds after the finish at which the recorded run is offered for saving.
+    static constexpr float kGhostSaveDelay = 5.0f;
+    /// The file name of the race data of `slot` (0 black, 1 red) on the given area and track.
+    static std::string raceDataFileName(unsigned slot, unsigned terrain, unsigned level);
+
+    /// Allocates the sample buffer (placement does it).
     void initVehicleGhostCoordRecorder();
+    /// From the race start on, every frame appends a sample.
     void startTheGhostRecorder();
+    /// At the finish: the run is offered for saving kGhostSaveDelay seconds later (once).
     void getReadyToStopGhostRecorder();
+    /// Stops recording and writes the run over a stored one it beats, trying the slots in the order
+    /// the save alternator gives. Only the first call does anything.
     void saveVehicleCoordsToComputerRacer();
+    /// Makes the black and red racers, each with the stored run of its slot (placement does it).
     void initComputerVehicles();
     void startTheComputerVehicles();
     /// `dt` is the raw frame time in seconds.
     void updateComputerVehicles(float dt);
+    /// Appends `sample`, or overwrites the last slot when the buffer is full; only while recording.
+    void recordGhostSample(const tVehicleGhostCoords& sample);
+
+    bool getIsRecording() const { return isRecording; }
+    bool getIsGhostSaved() const { return isGhostSaved; }
+    unsigned getGhostSampleCount() const { return ghostSampleCount; }
+    /// The samples recorded so far (getGhostSampleCount of them).
+    const tVehicleGhostCoords* getGhostSamples() const { return ghostSamples.data(); }
+    /// Null before placement or without a level to drive on.
+    CharacterComputerVehicle* getBlackRacer() const { return blackRacer.get(); }
+    CharacterComputerVehicle* getRedRacer() const { return redRacer.get(); }
+    /// The process-wide alternator of the save order: 0 when the program starts, flipped at every save.
+    static int getSaveAlternator() { return saveAlternator; }
+    /// Back to the state of a fresh program (tests).
+    static void resetSaveAlternator() { saveAlternator = 0; }
 
     // --- snow spray --------------------------------------------------------------------------
     /// Makes the rear wheel's spray (once) in the environment's level layer, or under the vehicle
@@ -276,7 +316,23 @@ protected:
     /// The engine and crash sounds.
     engine::RefPtr<CharacterAudio> audio;
 
+    /// The ghost recorder.
+    std::vector<tVehicleGhostCoords> ghostSamples;
+    unsigned ghostSampleCount = 0;
+    unsigned ghostCapacity = kGhostCapacity;
+    bool ghostBufferAllocated = false;
+    bool isRecording = false;
+    bool isGhostSaved = false;
+    bool isGhostSaveScheduled = false;
+    /// The two opponents; also kept by the race's moving things.
+    engine::RefPtr<CharacterComputerVehicle> blackRacer;
+    engine::RefPtr<CharacterComputerVehicle> redRacer;
+
 private:
+    void saveGhostAfterFinish(float dt);
+    CharacterComputerVehicle* makeComputerVehicle(unsigned slot, const char* name, float depth, engine::Color4B colour);
+
+    static int saveAlternator;
     Environment environment;
     Controls drivingControls;
 };

@@ -17,12 +17,12 @@ FIXTURES = os.environ["WINTROVALE_E2E_FIXTURES"]
 GENERATED = os.environ.get("WINTROVALE_GENERATED_DIR", "")
 
 
-def race(track, frames=None, input_lines=None, timeout=300):
-    """Runs one headless race; returns (summary, trace rows)."""
+def race(track, frames=None, input_lines=None, timeout=300, data_dir=None):
+    """Runs one headless race (in its own data folder unless given one); returns (summary, trace rows)."""
     with tempfile.TemporaryDirectory() as work:
         trace = os.path.join(work, "trace.csv")
         args = [GAME, "--headless", "--track", track, "--resources", FIXTURES, "--data-dir",
-                os.path.join(work, "data"), "--trace", trace]
+                data_dir or os.path.join(work, "data"), "--trace", trace]
         if frames:
             args += ["--frames", str(frames)]
         if input_lines is not None:
@@ -58,6 +58,31 @@ class HeadlessRaceTest(unittest.TestCase):
         first_finished = int(finished_rows[0]["frame"])
         self.assertEqual(summary["frames"], first_finished + 1 + 300)
         self.assertGreater(float(rows[-1]["x"]), float(rows[0]["x"]) + 10000)
+
+    def test_a_finished_run_comes_back_as_an_opponent_in_the_next_race(self):
+        with tempfile.TemporaryDirectory() as data:
+            first, _ = race("9_0", input_lines=["1 gas down"], data_dir=data)
+            self.assertTrue(first["finished"], first)
+            self.assertEqual(first["opponents"], [
+                {"name": "Black Computer", "samples": 0, "recordedFinishTime": 3000, "finished": False},
+                {"name": "Red Computer", "samples": 0, "recordedFinishTime": 3000, "finished": False}])
+            # The first save after the program starts tries the red slot first.
+            self.assertEqual(sorted(n for n in os.listdir(data) if n.startswith("computer")), ["computer_1_9_0"])
+            recorded = os.path.getsize(os.path.join(data, "computer_1_9_0"))
+            self.assertEqual(recorded % 60, 0)
+
+            second, _ = race("9_0", input_lines=["1 gas down"], data_dir=data)
+            black, red = second["opponents"]
+            self.assertEqual((black["name"], black["samples"], black["recordedFinishTime"], black["finished"]),
+                             ("Black Computer", 0, 3000, False))
+            self.assertEqual(red["name"], "Red Computer")
+            self.assertEqual(red["samples"], recorded // 60)
+            # The run crossed the line in the pose recorded just before the frame the finish was seen.
+            self.assertAlmostEqual(red["recordedFinishTime"], first["playerRaceDuration"], delta=2 / 60)
+            self.assertTrue(red["finished"])
+            # The same time does not beat the red run; the empty black slot takes it.
+            self.assertEqual(sorted(n for n in os.listdir(data) if n.startswith("computer")),
+                             ["computer_0_9_0", "computer_1_9_0"])
 
     def test_nothing_pressed_stands_still_on_the_start_platform(self):
         summary, rows = race("9_0", frames=900, input_lines=[])

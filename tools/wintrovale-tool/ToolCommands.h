@@ -10,6 +10,8 @@
 int runPlistCommand(const std::vector<std::string>& arguments);
 /// prefs FILE [--resources DIR] [--key FILE]: the entries of a preferences file as the game decodes them.
 int runPrefsCommand(const std::vector<std::string>& arguments);
+/// ghost FILE: the samples of a race data file the game would replay.
+int runGhostCommand(const std::vector<std::string>& arguments);
 /// track FILE [--resources DIR]: the track the level builder makes of the level script FILE.
 int runTrackCommand(const std::vector<std::string>& arguments);
 

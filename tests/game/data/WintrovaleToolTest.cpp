@@ -5,6 +5,7 @@
 #include "data/TestFiles.h"
 #include "engine/runtime/Director.h"
 #include "game/data/CorvaneCrypto.h"
+#include "game/data/CorvaneGameUtility.h"
 #include "game/shell/CorvaneGameManager.h"
 
 namespace {
@@ -120,8 +121,48 @@ TEST_F(WintrovaleToolTest, PreferencesThatDoNotDecodeWholeAreUnreadableInput) {
     EXPECT_NE(whole.out.find("\"quote\""), std::string::npos);
 }
 
+TEST_F(WintrovaleToolTest, GhostPrintsTheSamplesTheRacerWouldReplay) {
+    tVehicleGhostCoords samples[3];
+    for (int i = 0; i < 3; ++i) {
+        samples[i].bodyX = 100.5f * (i + 1);
+        samples[i].bodyY = -20;
+        samples[i].frontX = 1;
+        samples[i].frontY = 2;
+        samples[i].rearX = 3;
+        samples[i].rearY = 4;
+        samples[i].bodyRotation = -12.25f;
+        samples[i].frontRotation = 0.5f;
+        samples[i].rearRotation = 720;
+        samples[i].riderFrame = i == 1 ? 250 : 14;
+        samples[i].trackRotation = -5;
+        samples[i].suspensionScale = 0.75f;
+        samples[i].raceTime = 0.25f * i;
+    }
+    // The third record is damaged, and a partial fourth follows: two samples are replayed.
+    std::string bytes = tVehicleGhostCoords::encodeRecords(samples, 3);
+    bytes[2 * 60 + 3] = '\x7f';
+    bytes[2 * 60 + 2] = '\xc0';
+    bytes += std::string(30, '\0');
+    ASSERT_TRUE(TestFiles::writeFile(files.root() + "computer_0_0_0", bytes));
+    const ProgramRun run = tool({"ghost", files.root() + "computer_0_0_0"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(
+        run.out,
+        "{\"count\":2,\"samples\":["
+        "{\"bodyX\":100.5,\"bodyY\":-20,\"frontX\":1,\"frontY\":2,\"rearX\":3,\"rearY\":4,\"bodyRotation\":-12.25,"
+        "\"frontRotation\":0.5,\"rearRotation\":720,\"riderFrame\":14,\"trackRotation\":-5,"
+        "\"suspensionScale\":0.75,\"raceTime\":0},"
+        "{\"bodyX\":201,\"bodyY\":-20,\"frontX\":1,\"frontY\":2,\"rearX\":3,\"rearY\":4,\"bodyRotation\":-12.25,"
+        "\"frontRotation\":0.5,\"rearRotation\":720,\"riderFrame\":250,\"trackRotation\":-5,"
+        "\"suspensionScale\":0.75,\"raceTime\":0.25}]}\n");
+
+    ASSERT_TRUE(TestFiles::writeFile(files.root() + "empty", ""));
+    EXPECT_EQ(tool({"ghost", files.root() + "empty"}).out, "{\"count\":0,\"samples\":[]}\n");
+}
+
 TEST_F(WintrovaleToolTest, UnreadableInputGoesToStandardErrorWithStatusOne) {
     ASSERT_TRUE(TestFiles::writeFile(files.root() + "notxml", "just text"));
+    ASSERT_TRUE(TestFiles::writeFile(files.root() + "huge", std::string(50u << 20, '\0')));
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -134,6 +175,10 @@ TEST_F(WintrovaleToolTest, UnreadableInputGoesToStandardErrorWithStatusOne) {
         {"missing preferences", {"prefs", files.root() + "missing"}},
         {"preferences with a missing key file", {"prefs", files.root() + "notxml", "--key", files.root() + "nokey"}},
         {"option without its value", {"prefs", files.root() + "notxml", "--key"}},
+        {"ghost without a file", {"ghost"}},
+        {"missing race data", {"ghost", files.root() + "missing"}},
+        {"a folder as race data", {"ghost", files.root()}},
+        {"50 MB of race data", {"ghost", files.root() + "huge"}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

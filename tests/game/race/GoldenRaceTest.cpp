@@ -12,10 +12,12 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "game/data/CorvaneGameUtility.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterComputerVehicle.h"
 #include "game/vehicles/CharacterVehicle.h"
 #include "race/FixtureRaceTest.h"
 
@@ -163,6 +165,28 @@ TEST_F(GoldenRaceTest, TheSameRaceGivesTheSameBitsEveryTimeAndAsAlways) {
     const std::string both = "first race " + hex(first) + ", second race " + hex(second);
     EXPECT_EQ(first, second) << "something of the first race was left over into the second: " << both;
     EXPECT_EQ(first, kGoldenHash) << both;
+}
+
+TEST_F(GoldenRaceTest, TwoComputerRacersReplayingBesideThePlayerLeaveTheRaceAsItWas) {
+    const uint64_t alone = race([] { engine::Director::getInstance()->runWithScene(GamePlayScene::scene()); });
+    // Both racers replay what the player just drove: the same poses, drawn beside it.
+    const CharacterVehicle* recorded = vehicle();
+    ASSERT_NE(recorded, nullptr);
+    ASSERT_GT(recorded->getGhostSampleCount(), 0u);
+    for (unsigned slot = 0; slot < 2; ++slot) {
+        ASSERT_TRUE(CorvaneGameUtility::writeVehicleRaceDataToFile(CharacterVehicle::raceDataFileName(slot, 9, 3),
+                                                                   recorded->getGhostSamples(),
+                                                                   recorded->getGhostSampleCount()));
+    }
+    HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+    ASSERT_NE(hud, nullptr);
+    const uint64_t withRacers = race([hud] { hud->redoCallback(nullptr); });
+    const CharacterVehicle* player = vehicle();
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT(player->getRedRacer()->getSampleIndex(), 0u);
+    EXPECT_GT(player->getBlackRacer()->getSampleIndex(), 0u);
+    EXPECT_EQ(alone, kGoldenHash) << hex(alone);
+    EXPECT_EQ(withRacers, kGoldenHash) << hex(withRacers);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include "engine/base/FileUtils.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
+#include "game/data/CorvaneGameUtility.h"
 #include "game/draw/CorvaneDrawNode.h"
 #include "game/level/LevelVertices.h"
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/track/CharacterShadow.h"
 #include "game/track/LevelStaticObjects.h"
+#include "game/vehicles/CharacterComputerVehicle.h"
 #include "race/FixtureRaceTest.h"
 #include "services/RecordingHost.h"
 
@@ -139,6 +141,47 @@ TEST_F(TrackInRaceTest, AtTheFinishThePlayerTakesTheFirstPlaceAndTheCameraFliesT
     // Finishing once fills one place: a second finish call is ignored.
     hud->finishedRace();
     EXPECT_EQ(statics()->getResultCount(), 1u);
+}
+
+TEST_F(TrackInRaceTest, AStoredRunThatFinishesFirstTakesTheFirstPlaceOnceAndThePlayerTheNext) {
+    // A stored black run that races down the straight far faster than any snowmobile.
+    std::vector<tVehicleGhostCoords> run(120);
+    for (size_t i = 0; i < run.size(); ++i) {
+        run[i].bodyX = 5000.0f * static_cast<float>(i);
+        run[i].frontX = run[i].bodyX + 400;
+        run[i].rearX = run[i].bodyX - 300;
+        run[i].suspensionScale = 1;
+        run[i].riderFrame = 7;
+        run[i].raceTime = static_cast<float>(i) / 60.0f;
+    }
+    ASSERT_TRUE(CorvaneGameUtility::writeVehicleRaceDataToFile(CharacterVehicle::raceDataFileName(0, 9, 0), run.data(),
+                                                               run.size()));
+    GamePlayScene* race = startRace();
+    ASSERT_NE(race, nullptr);
+    const CharacterComputerVehicle* black = vehicle()->getBlackRacer();
+    ASSERT_EQ(black->getSampleCount(), run.size());
+    EXPECT_TRUE(vehicle()->getRedRacer()->getHasNoRecording());
+    float blackTime = 0;
+    for (const tVehicleGhostCoords& s : run) {
+        if (s.bodyX > manager()->getLevelVerticesPtr()->vehicleFinishPoint.x) {
+            blackTime = s.raceTime;
+            break;
+        }
+    }
+    ASSERT_GT(blackTime, 0);
+    EXPECT_EQ(black->getRecordedFinishTime(), blackTime);
+
+    holdGas();
+    for (int frame = 0; frame < 4000 && !race->getHasPassedFinishLine(); ++frame) driver.step();
+    ASSERT_TRUE(race->getHasPassedFinishLine());
+    driver.advance(400);
+    // The racer's entry was made once, when its replay crossed the line; the player came second.
+    EXPECT_TRUE(black->getHasPassedFinish());
+    EXPECT_EQ(statics()->getResultCount(), 2u);
+    EXPECT_EQ(statics()->getPlaceName(0), "Black Computer");
+    EXPECT_EQ(statics()->getPlaceTime(0), blackTime);
+    EXPECT_EQ(statics()->getPlaceName(1), "Me");
+    EXPECT_FLOAT_EQ(statics()->getPlaceTime(1), manager()->getHudLayer()->getPlayerRaceDuration());
 }
 
 TEST_F(TrackInRaceTest, ASignedInPlayerFinishesUnderTheGameServicesName) {

@@ -80,7 +80,7 @@ CharacterSnowmobile* VehicleWorldTest::makeSnowmobile(engine::Vec2 point, bool w
     }
     CharacterSnowmobile* snowmobile = CharacterSnowmobile::create();
     snowmobile->retain();
-    CharacterVehicle::Environment environment;
+    CharacterVehicle::Environment environment = environmentBase;
     environment.space = space;
     environment.batchNode = withBatchNode ? batchNode : nullptr;
     snowmobile->setEnvironment(environment);

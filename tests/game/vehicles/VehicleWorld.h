@@ -49,6 +49,8 @@ protected:
     void createSpace();
     void freeSpaceAndVehicle();
 
+    /// What makeSnowmobile gives the vehicle besides the space and the batch node.
+    CharacterVehicle::Environment environmentBase;
     cpSpace* space = nullptr;
     bool hasGround = false;
     engine::SpriteBatchNode* batchNode = nullptr;
