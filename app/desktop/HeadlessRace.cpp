@@ -18,6 +18,8 @@
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterRagdoll.h"
+#include "game/vehicles/CharacterSnowmobile.h"
 #include "game/vehicles/CharacterVehicle.h"
 
 namespace {
@@ -27,11 +29,16 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 // After a finish or a crash the run goes on this long, so the trace shows what followed.
 constexpr unsigned kFramesAfterTheEnd = 5 * 60;
 constexpr size_t kMaxInputScriptBytes = 64u << 20;
+constexpr const char* kTraceHeader =
+    "frame,raceTime,x,y,angle,vx,vy,engineSpeed,frontOnGround,rearOnGround,crashed,finished,torsoX,torsoY\n";
 
 struct VehicleState {
     double x = 0, y = 0, angle = 0, vx = 0, vy = 0;
     float engineSpeed = 0;
     bool front = false, rear = false, crashed = false;
+    /// The bear's torso once it has left the vehicle; the chassis until then.
+    double torsoX = 0, torsoY = 0;
+    bool ejected = false;
 };
 
 CharacterVehicle* playerVehicle() {
@@ -56,18 +63,30 @@ VehicleState readVehicle() {
     state.front = vehicle->getFrontWheelOnGround();
     state.rear = vehicle->getRearWheelOnGround();
     state.crashed = vehicle->getIsCrashed();
+    state.torsoX = state.x;
+    state.torsoY = state.y;
+    const auto* snowmobile = dynamic_cast<const CharacterSnowmobile*>(vehicle);
+    const CharacterRagdoll* bear = snowmobile ? snowmobile->getBear() : nullptr;
+    if (bear && bear->getIsEjected()) {
+        const cpVect torso = cpBodyGetPos(bear->getBody(CharacterRagdoll::kTorso));
+        state.torsoX = torso.x;
+        state.torsoY = torso.y;
+        state.ejected = true;
+    }
     return state;
 }
 
 }  // namespace
 
-std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
-                            double x, double y) {
+std::string raceSummaryJson(bool finished, bool crashed, bool ejected, float raceTime, float playerRaceDuration,
+                            unsigned frames, double x, double y) {
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "{\"finished\":%s,\"crashed\":%s,\"raceTime\":%.9g,\"playerRaceDuration\":%.9g,\"frames\":%u,"
-                  "\"x\":%.9g,\"y\":%.9g}",
-                  finished ? "true" : "false", crashed ? "true" : "false", raceTime, playerRaceDuration, frames, x, y);
+    std::snprintf(
+        line, sizeof line,
+        "{\"finished\":%s,\"crashed\":%s,\"ejected\":%s,\"raceTime\":%.9g,\"playerRaceDuration\":%.9g,\"frames\":%u,"
+        "\"x\":%.9g,\"y\":%.9g}",
+        finished ? "true" : "false", crashed ? "true" : "false", ejected ? "true" : "false", raceTime,
+        playerRaceDuration, frames, x, y);
     return line;
 }
 
@@ -96,8 +115,7 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
             std::fprintf(stderr, "wintrovale: cannot write the trace %s\n", options.traceFile.c_str());
             return 1;
         }
-        std::fputs("frame,raceTime,x,y,angle,vx,vy,engineSpeed,frontOnGround,rearOnGround,crashed,finished\n",
-                   trace.get());
+        std::fputs(kTraceHeader, trace.get());
     }
     AudioRecorder recorder;
     if (!options.audioOutFile.empty() && (!audio || !recorder.open(options.audioOutFile, *audio))) return 1;
@@ -127,9 +145,10 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
         const VehicleState vehicle = readVehicle();
         const bool finished = hud && hud->getIsRaceFinished();
         if (trace) {
-            std::fprintf(trace.get(), "%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%d,%d,%d\n", frames,
+            std::fprintf(trace.get(), "%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%d,%d,%d,%.9g,%.9g\n", frames,
                          hud ? hud->getRaceDuration() : 0.0f, vehicle.x, vehicle.y, vehicle.angle, vehicle.vx,
-                         vehicle.vy, vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished);
+                         vehicle.vy, vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished,
+                         vehicle.torsoX, vehicle.torsoY);
         }
         ++frames;
         if (options.frames == 0) {
@@ -140,10 +159,10 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
 
     HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
     const VehicleState vehicle = readVehicle();
-    std::printf("%s\n",
-                raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, hud ? hud->getRaceDuration() : 0,
-                                hud ? hud->getPlayerRaceDuration() : 0, frames, vehicle.x, vehicle.y)
-                    .c_str());
+    std::printf("%s\n", raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, vehicle.ejected,
+                                        hud ? hud->getRaceDuration() : 0, hud ? hud->getPlayerRaceDuration() : 0,
+                                        frames, vehicle.x, vehicle.y)
+                            .c_str());
     std::fflush(stdout);
     director->reset();
     director->setOpenGLView(nullptr);

@@ -20,5 +20,5 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio = n
 bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events);
 
 /// The JSON line of a headless race (also the shape the tests read).
-std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
-                            double x, double y);
+std::string raceSummaryJson(bool finished, bool crashed, bool ejected, float raceTime, float playerRaceDuration,
+                            unsigned frames, double x, double y);
