@@ -217,6 +217,7 @@ TEST_F(RaceSceneTest, AfterTheCrashTheCameraFollowsTheThrownBear) {
     const cpVect chassis = cpBodyGetPos(vehicle()->getChassisBody());
     const cpVect torso = cpBodyGetPos(bear->getBody(CharacterRagdoll::kTorso));
     EXPECT_GT(cpvdist(chassis, torso), 300) << "the bear left the vehicle behind or ahead";
+    EXPECT_GE(bear->getPoseCounter(), 2) << "three seconds on, the race's scheduler has changed its pose";
 }
 
 TEST_F(RaceSceneTest, FinishFlightRisesToTheScoreboardAndSettles) {
