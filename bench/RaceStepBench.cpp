@@ -1,6 +1,7 @@
 // One headless frame of a real race on the first track: the 15 physics sub-steps, the finish test,
-// the camera, the vehicle's per-frame step, the HUD and the parallax, with the gas held; once alone
-// and once with both computer racers replaying a run beside the player.
+// the camera, the vehicle's per-frame step, the HUD and the parallax, with the gas held; once alone,
+// once with both computer racers replaying a run beside the player, and once the crash has thrown
+// the bear off.
 #include <benchmark/benchmark.h>
 
 #include "BenchRaceFiles.h"
@@ -15,6 +16,8 @@
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterComputerVehicle.h"
+#include "game/vehicles/CharacterRagdoll.h"
+#include "game/vehicles/CharacterSnowmobile.h"
 #include "game/vehicles/CharacterVehicle.h"
 
 namespace {
@@ -93,5 +96,41 @@ void BM_RaceFrameWithTwoOpponentsOnTrack0_0(benchmark::State& state) {
 BENCHMARK(BM_RaceFrameOnTrack0_0)->Iterations(360)->Unit(benchmark::kMicrosecond);
 // The same 6 s with both racers replaying the recorded run alongside.
 BENCHMARK(BM_RaceFrameWithTwoOpponentsOnTrack0_0)->Iterations(360)->Unit(benchmark::kMicrosecond);
+
+// The same race crashed 4 s in: the bear is thrown off and its ten bodies and 27 joints join the
+// solver, tumbling, then lying on the track and changing its pose every second.
+void BM_RaceFrameWithTheBearThrownOffOnTrack0_0(benchmark::State& state) {
+    BenchRaceFiles files;
+    if (!files.ready()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(GamePlayScene::scene());
+
+    engine::HeadlessDriver driver;
+    driver.advance(130);
+    HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
+    engine::Touch* gas = new engine::Touch();
+    const engine::Rect& rect = hud->getGasRect();
+    gas->begin(1, {rect.getMidX(), rect.getMidY()});
+    director->getTouchDispatcher()->touchesBegan({gas});
+    driver.advance(240);
+    CharacterVehicle* vehicle = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr()->getPlayerVehicle();
+    vehicle->registerTopImpact(100);  // as a landing on its top does
+    driver.step();
+    auto* snowmobile = dynamic_cast<CharacterSnowmobile*>(vehicle);
+    if (!snowmobile || !snowmobile->getBear() || !snowmobile->getBear()->getIsEjected()) {
+        state.SkipWithError("the bear was not thrown off");
+    } else {
+        for (auto _ : state) driver.step();
+    }
+    state.counters["crashed"] = vehicle->getIsCrashed();
+    director->getTouchDispatcher()->touchesEnded({gas});
+    gas->release();
+    director->reset();
+}
+// Six seconds after the crash: the throw, the landing and the bear lying in the snow.
+BENCHMARK(BM_RaceFrameWithTheBearThrownOffOnTrack0_0)->Iterations(360)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

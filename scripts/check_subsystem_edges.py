@@ -36,7 +36,7 @@ ALLOWED = {
     "services": {"contract", "menus"},  # the race selection names the leaderboard
     "menus": {"audio", "shell"},  # the sound menu item reaches the manager's audio
     "track": {"level", "draw", "menus"},
-    "vehicles": {"physics", "audio", "data", "level", "track", "menus"},  # the racers replay from start to finish
+    "vehicles": {"physics", "audio", "data", "level", "track", "menus"},  # the racers replay from start to finish, the rider parks by the start mark
     "race": {"audio", "data", "level", "menus", "physics", "services", "shell", "track", "vehicles", "draw"},
     "shell": {"audio", "data", "level", "race", "services", "track"},
     # Files directly in game/ (the version string) stand apart from the subsystems.

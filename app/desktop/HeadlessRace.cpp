@@ -22,6 +22,8 @@
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterComputerVehicle.h"
+#include "game/vehicles/CharacterRagdoll.h"
+#include "game/vehicles/CharacterSnowmobile.h"
 #include "game/vehicles/CharacterVehicle.h"
 
 namespace {
@@ -31,11 +33,16 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 // After a finish or a crash the run goes on this long, so the trace shows what followed.
 constexpr unsigned kFramesAfterTheEnd = 5 * 60;
 constexpr size_t kMaxInputScriptBytes = 64u << 20;
+constexpr const char* kTraceHeader =
+    "frame,raceTime,x,y,angle,vx,vy,engineSpeed,frontOnGround,rearOnGround,crashed,finished,torsoX,torsoY\n";
 
 struct VehicleState {
     double x = 0, y = 0, angle = 0, vx = 0, vy = 0;
     float engineSpeed = 0;
     bool front = false, rear = false, crashed = false;
+    /// The bear's torso once it has left the vehicle; the chassis until then.
+    double torsoX = 0, torsoY = 0;
+    bool ejected = false;
 };
 
 CharacterVehicle* playerVehicle() {
@@ -60,6 +67,16 @@ VehicleState readVehicle() {
     state.front = vehicle->getFrontWheelOnGround();
     state.rear = vehicle->getRearWheelOnGround();
     state.crashed = vehicle->getIsCrashed();
+    state.torsoX = state.x;
+    state.torsoY = state.y;
+    const auto* snowmobile = dynamic_cast<const CharacterSnowmobile*>(vehicle);
+    const CharacterRagdoll* bear = snowmobile ? snowmobile->getBear() : nullptr;
+    if (bear && bear->getIsEjected()) {
+        const cpVect torso = cpBodyGetPos(bear->getBody(CharacterRagdoll::kTorso));
+        state.torsoX = torso.x;
+        state.torsoY = torso.y;
+        state.ejected = true;
+    }
     return state;
 }
 
@@ -72,13 +89,15 @@ bool reportTraceFailure(const std::string& path, unsigned frame) {
 
 }  // namespace
 
-std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
-                            double x, double y) {
+std::string raceSummaryJson(bool finished, bool crashed, bool ejected, float raceTime, float playerRaceDuration,
+                            unsigned frames, double x, double y) {
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "{\"finished\":%s,\"crashed\":%s,\"raceTime\":%.9g,\"playerRaceDuration\":%.9g,\"frames\":%u,"
-                  "\"x\":%.9g,\"y\":%.9g}",
-                  finished ? "true" : "false", crashed ? "true" : "false", raceTime, playerRaceDuration, frames, x, y);
+    std::snprintf(
+        line, sizeof line,
+        "{\"finished\":%s,\"crashed\":%s,\"ejected\":%s,\"raceTime\":%.9g,\"playerRaceDuration\":%.9g,\"frames\":%u,"
+        "\"x\":%.9g,\"y\":%.9g}",
+        finished ? "true" : "false", crashed ? "true" : "false", ejected ? "true" : "false", raceTime,
+        playerRaceDuration, frames, x, y);
     return line;
 }
 
@@ -130,8 +149,7 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
             std::fprintf(stderr, "wintrovale: cannot write the trace %s\n", options.traceFile.c_str());
             return 1;
         }
-        std::fputs("frame,raceTime,x,y,angle,vx,vy,engineSpeed,frontOnGround,rearOnGround,crashed,finished\n",
-                   trace.get());
+        std::fputs(kTraceHeader, trace.get());
     }
     AudioRecorder recorder;
     if (!options.audioOutFile.empty() && (!audio || !recorder.open(options.audioOutFile, *audio))) return 1;
@@ -162,9 +180,10 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
         const VehicleState vehicle = readVehicle();
         const bool finished = hud && hud->getIsRaceFinished();
         if (trace && !traceFailed) {
-            std::fprintf(trace.get(), "%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%d,%d,%d\n", frames,
+            std::fprintf(trace.get(), "%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%d,%d,%d,%.9g,%.9g\n", frames,
                          hud ? hud->getRaceDuration() : 0.0f, vehicle.x, vehicle.y, vehicle.angle, vehicle.vx,
-                         vehicle.vy, vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished);
+                         vehicle.vy, vehicle.engineSpeed, vehicle.front, vehicle.rear, vehicle.crashed, finished,
+                         vehicle.torsoX, vehicle.torsoY);
             // Said once, when the first write fails (a full disk), and the run goes on without it.
             if (std::ferror(trace.get())) traceFailed = reportTraceFailure(options.traceFile, frames);
         }
@@ -181,9 +200,9 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
     if (CharacterVehicle* player = playerVehicle(); player && hud && hud->getIsRaceFinished()) {
         player->saveVehicleCoordsToComputerRacer();
     }
-    std::string summary =
-        raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, hud ? hud->getRaceDuration() : 0,
-                        hud ? hud->getPlayerRaceDuration() : 0, frames, vehicle.x, vehicle.y);
+    std::string summary = raceSummaryJson(hud && hud->getIsRaceFinished(), vehicle.crashed, vehicle.ejected,
+                                          hud ? hud->getRaceDuration() : 0, hud ? hud->getPlayerRaceDuration() : 0,
+                                          frames, vehicle.x, vehicle.y);
     summary.insert(summary.size() - 1, ",\"opponents\":" + opponentsJson(playerVehicle()));
     std::printf("%s\n", summary.c_str());
     std::fflush(stdout);

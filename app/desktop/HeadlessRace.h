@@ -21,8 +21,8 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio = n
 bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events);
 
 /// The JSON line of a headless race (also the shape the tests read).
-std::string raceSummaryJson(bool finished, bool crashed, float raceTime, float playerRaceDuration, unsigned frames,
-                            double x, double y);
+std::string raceSummaryJson(bool finished, bool crashed, bool ejected, float raceTime, float playerRaceDuration,
+                            unsigned frames, double x, double y);
 
 /// The summary's "opponents" array: each computer racer's name, its recorded samples, the finish
 /// time of its run (3000 without one) and whether its replay passed the finish in this run. Both

@@ -36,7 +36,7 @@ public:
     engine::Dictionary* getSharedFrameArrays() const override;
 
     /// Characters by name (retained); null before setupForNormalRacing.
-    engine::Dictionary* getObjectsByName() const { return objectsByName.get(); }
+    engine::Dictionary* getObjectsByName() const override { return objectsByName.get(); }
     /// Frame arrays shared by the characters ("dynamicDriver"); null before setupForNormalRacing.
     engine::Dictionary* getSpriteFrameArrays() const { return spriteFrameArrays.get(); }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/vehicles/CharacterRagdoll.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
 
 namespace {
@@ -18,6 +19,9 @@ using snowmobile::Contact;
 using snowmobile::Wheel;
 
 constexpr double kAngularVelocityLimitAtStart = 2.0;
+// The bear is drawn just in front of the vehicle, at the size of the seated rider.
+constexpr float kBearDepthAboveVehicle = 25;
+constexpr float kBearScale = 3.0f;
 
 const char* const kDriverFrameNames[CharacterSnowmobile::kDriverFrameCount] = {
     "rider_9.png", "rider_9.png", "rider_8.png", "rider_8.png", "rider_7.png",
@@ -324,8 +328,16 @@ void CharacterSnowmobile::createDynamicDriver() {
         if (engine::Dictionary* arrays = holder->getSharedFrameArrays()) arrays->setObject(frames, kDriverFramesKey);
     }
 
-    // The bear ragdoll is made here once it exists: setupRagoll(spriteZ + 25, 3.0, vehicle tint,
-    // kVehicleGroup), added as a child of the snowmobile, asleep until the crash.
+    // The bear thrown off at the crash: built now, parked out of the space until then.
+    if (!bear) {
+        if (CharacterRagdoll* ragdoll = CharacterRagdoll::create()) {
+            ragdoll->setEnvironment(getEnvironment());
+            ragdoll->setupRagoll(spriteZ + kBearDepthAboveVehicle, kBearScale, getEnvironment().vehicleTint,
+                                 kVehicleGroup);
+            addChild(ragdoll);
+            bear = ragdoll;
+        }
+    }
 
     if (!bodySprite) return;
     driverSprite = addVehicleSprite(kDriverFrameNames[0], bodySprite, 1, spriteZ + 10);
@@ -367,6 +379,8 @@ void CharacterSnowmobile::explodeVehicle() {
         }
     }
     if (driverSprite) driverSprite->setVisible(false);
-    // The bear is thrown off here once the ragdoll exists: CharacterRagdoll::ejectBear(
-    // getBearEjectionPoint(), chassisBody) gives it the chassis velocity and angle.
+    if (bear && chassisBody) {
+        const engine::Vec2 point = getBearEjectionPoint();
+        bear->ejectBear(cpv(point.x, point.y), chassisBody);
+    }
 }

@@ -11,6 +11,7 @@ class Array;
 class Node;
 class SpriteFrame;
 }  // namespace engine
+class CharacterRagdoll;
 
 /// The snowmobile the player rides: a chassis and four wheels (front ski, front guide, middle and
 /// rear track) hung from it by sprung groove joints, three of them driven by simple motors; the
@@ -63,6 +64,8 @@ public:
     cpConstraint* getMiddleMotor() const { return middleMotor; }
     /// Null once the crash has removed it.
     cpShape* getTopShape() const { return topShape; }
+    /// The bear thrown off at the crash; null without a space. A child of the vehicle.
+    CharacterRagdoll* getBear() const { return bear; }
     /// The 15 driver frames, index 0 leaning fully back to 14 leaning fully forward.
     engine::Array* getDriverFrames() const;
 
@@ -106,6 +109,8 @@ private:
     engine::Sprite* trackSprite = nullptr;
     engine::Sprite* smallWheelSprites[kSmallWheelCount] = {};
     engine::Sprite* driverSprite = nullptr;
+    /// Kept by the node tree as a child.
+    CharacterRagdoll* bear = nullptr;
     /// Content width of the first marker sprite (the 4 x 4 blank frame).
     float markerWidth = 0;
 

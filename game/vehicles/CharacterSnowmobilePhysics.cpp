@@ -9,6 +9,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/vehicles/CharacterRagdoll.h"
 #include "game/vehicles/CharacterSnowmobile.h"
 
 namespace {
@@ -178,10 +179,16 @@ void CharacterSnowmobile::updateCharacterGraphics() {
         if (wheel) wheel->setRotation(rearWheelSprite->getRotation());
     }
 
-    // After a crash the camera follows the thrown-off bear once the ragdoll exists (it also gets
-    // the HUD's balance then); until then it stays on the chassis.
-    focusPosition = pointOf(cpBodyGetPos(chassisBody));
-    focusVelocity = pointOf(cpBodyGetVel(chassisBody));
+    // After the crash the player's tilt turns the thrown bear, and the camera follows it.
+    if (isCrashed && bear && bear->getIsEjected()) {
+        bear->setPlayerTiltValue(readControls().balance);
+        bear->updateCharacterGraphics();
+        focusPosition = bear->getFocusPosition();
+        focusVelocity = bear->getFocusVelocity();
+    } else {
+        focusPosition = pointOf(cpBodyGetPos(chassisBody));
+        focusVelocity = pointOf(cpBodyGetVel(chassisBody));
+    }
 
     CharacterVehicle::updateCharacterGraphics();
 }

@@ -48,6 +48,7 @@ class HeadlessRaceTest(unittest.TestCase):
         summary, rows = race("9_0", input_lines=["1 gas down"])
         self.assertTrue(summary["finished"], summary)
         self.assertFalse(summary["crashed"], summary)
+        self.assertFalse(summary["ejected"], summary)
         # The clock starts when the countdown ends (2 s in) and the finish time is frozen then.
         self.assertGreater(summary["playerRaceDuration"], 1.0)
         self.assertLess(summary["playerRaceDuration"], summary["raceTime"] + 1e-3)
@@ -109,6 +110,31 @@ class HeadlessRaceTest(unittest.TestCase):
         self.assertGreater(abs(math.remainder(angle, 2 * math.pi)), math.pi / 2)
         # After the crash the clock stops and the run ends 5 s later.
         self.assertEqual(summary["frames"], int(crashed[0]["frame"]) + 1 + 300)
+
+    def test_the_crash_throws_the_bear_off_and_the_trace_follows_its_torso(self):
+        # Gas held over the kicker of 9_2 lands the snowmobile on its top (see the fixtures' README).
+        with open(os.path.join(FIXTURES, "hold-gas.input")) as f:
+            script = f.read().splitlines()
+        summary, rows = race("9_2", input_lines=script)
+        self.assertTrue(summary["crashed"], summary)
+        self.assertTrue(summary["ejected"], summary)
+        crash = next(i for i, r in enumerate(rows) if r["crashed"] == "1")
+        # Until the crash the torso columns are the chassis's own.
+        for r in rows[:crash]:
+            self.assertEqual((r["torsoX"], r["torsoY"]), (r["x"], r["y"]), r["frame"])
+
+        def apart(r):
+            return math.hypot(float(r["torsoX"]) - float(r["x"]), float(r["torsoY"]) - float(r["y"]))
+
+        # Thrown from 100 above the chassis (or 120 behind it), then away from the wreck.
+        self.assertLess(apart(rows[crash]), 400)
+        self.assertGreater(max(apart(r) for r in rows[crash:]), 1000)
+        # The torso goes its own way to the end of the run, and every value of it is a number.
+        torso_path = sum(math.hypot(float(b["torsoX"]) - float(a["torsoX"]), float(b["torsoY"]) - float(a["torsoY"]))
+                         for a, b in zip(rows[crash:], rows[crash + 1:]))
+        self.assertGreater(torso_path, 1000)
+        self.assertTrue(all(math.isfinite(float(r["torsoX"])) and math.isfinite(float(r["torsoY"]))
+                            for r in rows[crash:]))
 
     def test_a_missing_track_races_the_platforms_only(self):
         summary, _ = race("9_1", frames=120, input_lines=[])

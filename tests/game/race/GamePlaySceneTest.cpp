@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/render/Texture2D.h"
@@ -19,6 +20,8 @@
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/shell/CorvaneGameManager.h"
+#include "game/vehicles/CharacterRagdoll.h"
+#include "game/vehicles/CharacterSnowmobile.h"
 #include "game/vehicles/CharacterVehicle.h"
 #include "race/FixtureRaceTest.h"
 
@@ -176,6 +179,45 @@ TEST_F(RaceSceneTest, CameraZoomsOutWithSpeedAndStaysInItsBounds) {
     EXPECT_EQ(camera->getCenter(), engine::Vec3(1000, 2000, -500));
     EXPECT_EQ(camera->getEye().x, 1000);
     EXPECT_EQ(camera->getEye().z, scene->getSmoothedEyeZ()) << "the camera looks straight at the track";
+}
+
+TEST_F(RaceSceneTest, AfterTheCrashTheCameraFollowsTheThrownBear) {
+    startRace();
+    CharacterSnowmobile* snowmobile = dynamic_cast<CharacterSnowmobile*>(vehicle());
+    ASSERT_NE(snowmobile, nullptr);
+    CharacterRagdoll* bear = snowmobile->getBear();
+    ASSERT_NE(bear, nullptr);
+    // Parked out of the race's space, registered by its number, and without the camera.
+    GamePlayScene* scene = CorvaneGameManager::sharedManager()->getGamePlayScenePtr();
+    EXPECT_TRUE(bear->getIsParked());
+    EXPECT_FALSE(cpSpaceContainsBody(scene->getSpace(), bear->getBody(CharacterRagdoll::kTorso)));
+    engine::Dictionary* objects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr()->getObjectsByName();
+    EXPECT_EQ(objects->objectForKey("ragDoll" + std::to_string(CharacterRagdoll::getRagdollCount() - 1)), bear);
+    EXPECT_FALSE(bear->getHasCameraFocus());
+    EXPECT_TRUE(vehicle()->getHasCameraFocus());
+
+    holdGas();
+    driver.advance(30);
+    vehicle()->registerTopImpact(100);
+    driver.step();
+    ASSERT_TRUE(vehicle()->getIsCrashed());
+    EXPECT_TRUE(bear->getIsEjected());
+    EXPECT_TRUE(cpSpaceContainsBody(scene->getSpace(), bear->getBody(CharacterRagdoll::kTorso)));
+
+    // Each frame the camera looks where the vehicle's focus was left by the frame before: the torso.
+    const engine::Camera* camera = CorvaneGameManager::sharedManager()->getLevelContainerPtr()->getCamera();
+    for (int frame = 0; frame < 90; ++frame) {
+        driver.step();
+        const engine::Vec2 torso = bear->getFocusPosition();
+        driver.step();
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ASSERT_EQ(camera->getCenter().x, torso.x);
+        ASSERT_EQ(camera->getCenter().y, torso.y);
+    }
+    const cpVect chassis = cpBodyGetPos(vehicle()->getChassisBody());
+    const cpVect torso = cpBodyGetPos(bear->getBody(CharacterRagdoll::kTorso));
+    EXPECT_GT(cpvdist(chassis, torso), 300) << "the bear left the vehicle behind or ahead";
+    EXPECT_GE(bear->getPoseCounter(), 2) << "three seconds on, the race's scheduler has changed its pose";
 }
 
 TEST_F(RaceSceneTest, FinishFlightRisesToTheScoreboardAndSettles) {

@@ -28,6 +28,12 @@ const std::vector<BlankFrame> kFrames = {
     {"rider_7.png", 180, 440, 180, 210},
     {"rider_8.png", 360, 440, 180, 210},
     {"rider_9.png", 540, 440, 180, 210},
+    {"bearRagDoll-head.png", 0, 650, 84, 76},
+    {"bearRagDoll-torso.png", 84, 650, 60, 125},
+    {"bearRagDoll-upperArm.png", 144, 650, 24, 80},
+    {"bearRagDoll-lowerArm.png", 168, 650, 24, 82},
+    {"bearRagDoll-upperLeg.png", 192, 650, 30, 70},
+    {"bearRagDoll-lowerLeg.png", 222, 650, 36, 76},
 };
 
 constexpr int kSheetSize = 1024;
