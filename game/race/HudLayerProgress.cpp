@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/base/Dictionary.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "game/data/CorvaneGameUtility.h"
@@ -88,14 +87,11 @@ void HudLayer::updatePlayerStats() {
     const unsigned track = SelectLevelScene::getLevelNumber();
     const bool signedIn = CorvaneGameService::isUserSignedIn();
 
-    // The unlock and the race count live in the file, so with the file stuck nothing of the finish
-    // is done: the services never get ahead of what the player's progress shows, and the race can
-    // simply be run again once the file is dealt with.
+    // The unlock and the race count live in the file, so with the file stuck (already logged)
+    // nothing of the finish is done: the services never get ahead of what the player's progress
+    // shows, and the race can simply be run again once the file is dealt with.
     engine::Dictionary* progress = readProgressForUpdate();
-    if (!progress) {
-        engine::log("HudLayer: this race's time, unlock and achievements are not recorded");
-        return;
-    }
+    if (!progress) return;
     if (signedIn) CorvaneGameService::postRaceTime(playerRaceDuration);
     for (const AchievementPost& post : recordFinishedRace(progress, terrain, track, signedIn)) {
         CorvaneGameService::postAchievement(post.id, post.text);

@@ -1,6 +1,5 @@
 #include <vector>
 
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/data/CorvaneCrypto.h"
 #include "game/data/CorvaneGameUtility.h"

@@ -202,6 +202,8 @@ TEST_F(HudLayerProgressTest, AProgressFileThatCanBeNeitherReadNorMovedLeavesTheW
     ASSERT_TRUE(TestFiles::readFile(path, bytes));
     EXPECT_EQ(bytes, damaged);
     EXPECT_EQ(TestFiles::listFolder(folder), std::vector<std::string>{HudLayer::kLevelProgressSavePlistName});
-    EXPECT_TRUE(log.contains("cannot be read or moved aside")) << log.text();
-    EXPECT_TRUE(log.contains("not recorded")) << log.text();
+    const std::string& text = log.text();
+    EXPECT_EQ(text.find("HudLayer:"), text.rfind("HudLayer:")) << text;
+    EXPECT_NE(text.find("HudLayer: \"kLevelProgressSavePlistName\" cannot be read or moved aside"), std::string::npos)
+        << text;
 }
