@@ -41,6 +41,14 @@ class DataFolderTest(unittest.TestCase):
         done = run_game(self.data, "--frames", "5")
         self.assertEqual(done.returncode, 0, done.stderr)
 
+    def test_the_temporary_files_of_a_killed_save_go_at_the_next_start(self):
+        left_over = os.path.join(self.data, ".optionsConfig.plist.tmp-Ab3dE9")
+        with open(left_over, "w") as f:
+            f.write("<plist><dict><key>kOptionsMusicGain</key>")
+        done = run_game(self.data, "--frames", "5")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertFalse(os.path.exists(left_over))
+
     def test_an_empty_data_folder_name_is_an_error(self):
         done = subprocess.run([GAME, "--headless", "--frames", "5", "--data-dir", ""], capture_output=True,
                               text=True, timeout=STUCK, check=False)
