@@ -161,6 +161,11 @@ TEST_F(HudLayerProgressTest, AnUnreadableProgressFileIsKeptAsideNotOverwritten) 
         for (const std::string& copy : engine::FileUtils::keptAsideCopies(path)) std::filesystem::remove_all(copy);
         std::filesystem::remove_all(path);
         ASSERT_TRUE(row.make());
+        if (&row != &cases[0]) {
+            // A new race scene for each row, as for each race of the game.
+            director()->reset();
+            setScreen(640, 360);
+        }
         ASSERT_NE(makeHud(), nullptr);
         engine::LogCapture log;
         hud->updatePlayerStats();
