@@ -107,6 +107,11 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
             if (!value(options.screenshotFile)) return false;
         } else if (option == "--data-dir") {
             if (!value(options.dataDirectory)) return false;
+            // An empty name would quietly mean the default folder and the player's own files.
+            if (options.dataDirectory.empty()) {
+                error = "--data-dir needs a folder name";
+                return false;
+            }
         } else if (option == "--resources") {
             if (!value(options.resourceDirectory)) return false;
         } else if (option == "--config-url") {

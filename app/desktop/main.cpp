@@ -2,12 +2,15 @@
 // benchmark. See `wintrovale --help`.
 #include <GLES2/gl2.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "app/desktop/DataFolderLock.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
 #include "app/desktop/RaceInputDriver.h"
@@ -180,6 +183,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     setUpFiles(options);
+    // Held to the end of main, so the lock lasts as long as the game; the system drops it on a crash.
+    DataFolderLock dataFolderLock;
+    const std::string dataFolder = engine::FileUtils::getInstance()->getWritablePath();
+    switch (dataFolderLock.lock(dataFolder)) {
+        case DataFolderLock::Result::kLocked: break;
+        case DataFolderLock::Result::kInUse:
+            std::fprintf(stderr, "wintrovale: the data folder %s is in use by another running game\n",
+                         dataFolder.substr(0, dataFolder.size() - 1).c_str());
+            return 2;
+        case DataFolderLock::Result::kFailed:
+            // A folder that cannot be locked cannot be written either; the saves say so on their own.
+            std::fprintf(stderr, "wintrovale: cannot lock the data folder %s: %s\n", dataFolder.c_str(),
+                         std::strerror(errno));
+            break;
+    }
     if (!options.configUrl.empty() && !CorvaneGameManager::setConfigServerUrl(options.configUrl)) {
         std::fprintf(stderr, "wintrovale: --config-url wants an http or https address\n");
         return 2;

@@ -1,13 +1,18 @@
 #include "engine/base/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "engine/base/ApplicationName.h"
 #include "engine/base/Log.h"
@@ -68,6 +73,73 @@ bool readBounded(int fd, std::string& bytes, size_t maxBytes, size_t sizeHint) {
         bytes.append(chunk, static_cast<size_t>(result));
         if (bytes.size() > maxBytes) return true;
     }
+}
+
+constexpr const char* kTemporaryInfix = ".tmp-";
+constexpr size_t kTemporaryRandomLength = 6;  // the XXXXXX of mkostemp
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The names in `directory`, without "." and ".."; empty when it cannot be listed.
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+/// The N of "prefix" + N, N all decimal digits without a leading zero; 0 when `name` is not one.
+unsigned long long keptCopyNumber(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 18 || digits[0] == '0') return 0;
+    unsigned long long number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    return number;
+}
+
+/// The kept copies of `path` with their numbers, oldest (lowest number) first.
+std::vector<std::pair<unsigned long long, std::string>> numberedCopies(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const std::string prefix = fileNameOf(path) + FileUtils::kKeptAsideInfix;
+    std::vector<std::pair<unsigned long long, std::string>> copies;
+    for (const std::string& name : namesIn(directory)) {
+        if (const unsigned long long number = keptCopyNumber(name, prefix)) {
+            copies.emplace_back(number, (path.find('/') == std::string::npos ? std::string() : directory) + name);
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+/// rename that fails with EEXIST instead of replacing `to`.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: the check and the rename are not one step, but the names
+    // are new numbers that nothing else makes.
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -164,7 +236,9 @@ FileUtils::ReadResult FileUtils::readFileData(const std::string& nameOrPath, std
 
     const std::string path = absolute ? nameOrPath : fullPathForFilename(nameOrPath);
     if (path.empty()) return ReadResult::kMissing;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, forever. What
+    // the name really is gets checked on the opened descriptor, so it cannot change in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kMissing;
         log("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
@@ -173,8 +247,8 @@ FileUtils::ReadResult FileUtils::readFileData(const std::string& nameOrPath, std
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        // A folder (or a device) under a file's name is as good as no file.
-        return ReadResult::kMissing;
+        log("FileUtils: %s is not a regular file; not read", path.c_str());
+        return ReadResult::kUnreadable;
     }
     if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         ::close(fd);
@@ -209,7 +283,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     }
     // The temporary file sits beside the target so that the rename stays on one file system and
     // is atomic; a dot keeps it out of directory listings should a crash leave it behind.
-    std::string temporary = (slash == std::string::npos ? std::string() : directory) + "." + fileName + ".tmp-XXXXXX";
+    std::string temporary =
+        (slash == std::string::npos ? std::string() : directory) + "." + fileName + kTemporaryInfix + "XXXXXX";
     const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) {
         log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
@@ -257,6 +332,58 @@ bool FileUtils::isSafeRelativeName(const std::string& name) {
         start = end + 1;
     }
     return true;
+}
+
+bool FileUtils::isAnythingAt(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string FileUtils::keepAside(const std::string& path, size_t keep) {
+    const std::string fileName = fileNameOf(path);
+    if (fileName.empty() || fileName == "." || fileName == "..") {
+        errno = EINVAL;
+        return std::string();
+    }
+    const std::vector<std::pair<unsigned long long, std::string>> before = numberedCopies(path);
+    unsigned long long number = before.empty() ? 1 : before.back().first + 1;
+    std::string aside;
+    bool moved = false;
+    // Another copy appearing under the chosen number (a second game) only moves the number on.
+    for (int attempt = 0; attempt < 100 && !moved; ++attempt, ++number) {
+        aside = path + kKeptAsideInfix + std::to_string(number);
+        moved = renameWithoutReplacing(path, aside);
+        if (!moved && errno != EEXIST) return std::string();
+    }
+    if (!moved) return std::string();
+    std::vector<std::pair<unsigned long long, std::string>> copies = numberedCopies(path);
+    for (size_t i = 0; i + keep < copies.size(); ++i) {
+        std::error_code ignored;
+        std::filesystem::remove_all(copies[i].second, ignored);
+    }
+    return aside;
+}
+
+std::vector<std::string> FileUtils::keptAsideCopies(const std::string& path) {
+    std::vector<std::string> paths;
+    for (auto& copy : numberedCopies(path)) paths.push_back(std::move(copy.second));
+    return paths;
+}
+
+size_t FileUtils::removeAbandonedTemporaryFiles(const std::string& directory) {
+    const std::string folder = withTrailingSlash(directory);
+    size_t removed = 0;
+    for (const std::string& name : namesIn(folder)) {
+        // ".NAME.tmp-XXXXXX", as writeFileAtomically names them; nothing else is touched.
+        const size_t infix = name.rfind(kTemporaryInfix);
+        if (name.size() < 2 || name[0] != '.' || infix == std::string::npos || infix < 2) continue;
+        if (name.size() - infix - std::strlen(kTemporaryInfix) != kTemporaryRandomLength) continue;
+        struct stat info;
+        const std::string path = folder + name;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool FileUtils::createDirectories(const std::string& path) {

@@ -36,6 +36,8 @@ public:
 
     /// Reads a whole file (a resource name or a path); false if it is missing or unreadable.
     /// Files larger than `maxBytes` are refused with a log line, so bad input cannot exhaust memory.
+    /// Only regular files are read; anything else at the path (a FIFO, a device, a folder) is
+    /// unreadable, and opening it never blocks.
     /// With a Loader set, it is asked for the absolute path, or for each search path + name in turn.
     bool getFileData(const std::string& nameOrPath, std::string& bytes, size_t maxBytes = kDefaultMaxBytes) const {
         return readFileData(nameOrPath, bytes, maxBytes) == ReadResult::kOk;
@@ -67,10 +69,26 @@ public:
     /// already absolute, empty, or the working folder cannot be read.
     static std::string absoluteFromWorkingFolder(const std::string& path);
 
+    /// Something is at `path`: a file of any kind, a folder, or a link (even a dangling one).
+    static bool isAnythingAt(const std::string& path);
+
+    /// Moves whatever is at `path` beside it as "NAME.unreadable-N", N one above the highest copy
+    /// kept so far, never replacing anything; then removes the oldest copies beyond `keep`. Returns
+    /// the new path, or empty (errno set, nothing moved) when it could not be moved.
+    static std::string keepAside(const std::string& path, size_t keep = kKeptCopiesPerFile);
+    /// The copies of `path` that keepAside made and that are still there, oldest first.
+    static std::vector<std::string> keptAsideCopies(const std::string& path);
+    /// Removes the temporary files writeFileAtomically leaves in `directory` when the process dies
+    /// before its rename. Only call it while no other process writes there. Returns how many went.
+    static size_t removeAbandonedTemporaryFiles(const std::string& directory);
+
     /// mkdir -p; true if the directory exists afterwards.
     static bool createDirectories(const std::string& path);
 
     static constexpr size_t kDefaultMaxBytes = 64u << 20;
+    /// How many unreadable copies of one file keepAside keeps.
+    static constexpr size_t kKeptCopiesPerFile = 5;
+    static constexpr const char* kKeptAsideInfix = ".unreadable-";
 
 private:
     std::string writablePath_;

@@ -49,9 +49,9 @@ void CorvaneGameAudio::initializeSoundEngineSettings() {
     if (engine::Dictionary* options = CorvaneGameUtility::createCCDictionaryWithContentsOfFile(kOptionsFileName)) {
         effect = readOptionGain(options, kOptionsSoundEffectGain, kDefaultEffectGain);
         music = readOptionGain(options, kOptionsMusicGain, kDefaultMusicGain);
-    } else {
-        // The first start: the file gets the quieter defaults, but this run keeps the louder ones,
-        // so the player hears the game at once.
+    } else if (CorvaneGameUtility::moveUnreadableFileAside(kOptionsFileName, "CorvaneGameAudio")) {
+        // The first start (or a file that could not be read, now kept aside): the file gets the
+        // quieter defaults, but this run keeps the louder ones, so the player hears the game at once.
         engine::Dictionary* defaults = engine::Dictionary::create();
         defaults->setObject(engine::String::create(kDefaultEffectGainText), kOptionsSoundEffectGain);
         defaults->setObject(engine::String::create(kDefaultMusicGainText), kOptionsMusicGain);

@@ -1,5 +1,6 @@
 #include "game/data/CorvaneGameUtility.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -32,19 +33,41 @@ std::string CorvaneGameUtility::writablePathForName(const std::string& name) {
     return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
-std::string CorvaneGameUtility::readDataFromFile(const std::string& name, size_t maxBytes) {
+std::string CorvaneGameUtility::readDataFromFile(const std::string& name, size_t maxBytes, PlayerFile* found) {
+    if (found) *found = PlayerFile::kAbsent;
     const std::string path = writablePathForName(name);
     if (path.empty()) return std::string();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string bytes;
-    // A file in the writable folder overrides the resource even when it is empty or unreadable:
-    // falling back would hide the player's own file behind the shipped one.
-    if (files->isFileExist(path)) {
-        if (!files->getFileData(path, bytes, maxBytes)) bytes.clear();
+    // A player's file that reads, even an empty one, overrides the resource.
+    const engine::FileUtils::ReadResult result = files->readFileData(path, bytes, maxBytes);
+    if (result == engine::FileUtils::ReadResult::kOk) {
+        if (found) *found = PlayerFile::kRead;
         return bytes;
     }
-    if (!files->getFileData(name, bytes, maxBytes)) bytes.clear();
+    const bool unreadable = result != engine::FileUtils::ReadResult::kMissing;
+    if (unreadable && found) *found = PlayerFile::kUnreadable;
+    if (!files->getFileData(name, bytes, maxBytes)) {
+        bytes.clear();
+    } else if (unreadable) {
+        engine::log("CorvaneGameUtility: \"%s\" in the writable folder cannot be read; using the shipped one",
+                    name.c_str());
+    }
     return bytes;
+}
+
+bool CorvaneGameUtility::moveUnreadableFileAside(const std::string& name, const char* component) {
+    const std::string path = writablePathForName(name);
+    if (path.empty() || !engine::FileUtils::isAnythingAt(path)) return true;
+    const std::string aside = engine::FileUtils::keepAside(path);
+    if (aside.empty()) {
+        engine::log("%s: \"%s\" cannot be read or moved aside (%s); it is left as it is and not written", component,
+                    name.c_str(), std::strerror(errno));
+        return false;
+    }
+    engine::log("%s: \"%s\" cannot be read; kept as \"%s\"", component, name.c_str(),
+                aside.substr(aside.rfind('/') + 1).c_str());
+    return true;
 }
 
 bool CorvaneGameUtility::writeDataToFile(const void* bytes, size_t length, const std::string& name) {

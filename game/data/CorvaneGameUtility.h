@@ -25,9 +25,19 @@ public:
     static constexpr size_t kMaxFileBytes = engine::FileUtils::kDefaultMaxBytes;
 
     // --- files ---------------------------------------------------------------------------------
-    /// The bytes of writable-path + name when that file exists (even an empty one), otherwise of
-    /// the resource `name`; empty when neither exists or the file is larger than `maxBytes`.
-    static std::string readDataFromFile(const std::string& name, size_t maxBytes = kMaxFileBytes);
+    /// What readDataFromFile found at writable-path + name.
+    enum class PlayerFile { kAbsent, kRead, kUnreadable };
+    /// The bytes of writable-path + name when that file can be read (even an empty one), otherwise
+    /// of the resource `name`; empty when neither gives anything within `maxBytes`. A player's file
+    /// that is there but cannot be read (or is too large) falls back to the resource with a log
+    /// line; `found` (optional) tells which case it was, so a caller that writes the file back can
+    /// first move the player's one aside.
+    static std::string readDataFromFile(const std::string& name, size_t maxBytes = kMaxFileBytes,
+                                        PlayerFile* found = nullptr);
+    /// True when nothing is left at writable-path + name: there was nothing, or it was moved
+    /// aside (engine::FileUtils::keepAside) with one log line naming `component`. False, also with
+    /// one line, when it is still there: then nothing may be written over it.
+    static bool moveUnreadableFileAside(const std::string& name, const char* component);
     /// Replaces writable-path + name with exactly `length` bytes, atomically: on failure the old
     /// file stays as it was. False when nothing was written.
     static bool writeDataToFile(const void* bytes, size_t length, const std::string& name);

@@ -77,8 +77,6 @@ public:
     /// The level-progress file in the writable folder; the track selection reads it.
     static constexpr const char* kLevelProgressSavePlistName = "kLevelProgressSavePlistName";
     static constexpr const char* kLevelProgressRaceCountKey = "kLevelProgressRaceCountKey";
-    /// Suffix of the copy of a progress file that could not be read, kept instead of overwritten.
-    static constexpr const char* kUnreadableProgressSuffix = ".unreadable";
     /// Tilt sensitivity and touch balance without an options file.
     static constexpr float kDefaultTiltSensitivity = 0.5f;
     static constexpr int kDefaultTouchBalanceEnabled = 1;

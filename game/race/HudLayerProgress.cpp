@@ -1,10 +1,8 @@
 // What a finished race leaves behind: the time on the leaderboard, the achievements and the
 // level-progress file that unlocks the next track.
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/base/Dictionary.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "game/data/CorvaneGameUtility.h"
@@ -22,21 +20,13 @@ void unlock(engine::Dictionary* progress, unsigned terrain, unsigned track) {
     progress->setObject(engine::String::create("1"), HudLayer::levelUnlockKey(terrain, track));
 }
 
-/// The player's progress as stored, a new dictionary when there is no file yet, or null when the
-/// file is there but cannot be read and could not be moved aside: then nothing may overwrite it.
+/// The player's progress as stored, a new dictionary when there is no file yet (or the one there
+/// could not be read and was moved aside), or null when a file that cannot be read is still in
+/// the way: then nothing may overwrite it.
 engine::Dictionary* readProgressForUpdate() {
     const std::string name = HudLayer::kLevelProgressSavePlistName;
     if (engine::Dictionary* progress = CorvaneGameUtility::createCCDictionaryWithContentsOfFile(name)) return progress;
-    const std::string path = CorvaneGameUtility::writablePathForName(name);
-    if (path.empty() || !engine::FileUtils::getInstance()->isFileExist(path)) return engine::Dictionary::create();
-    // A damaged file keeps its bytes under another name, so the unlocks can still be recovered.
-    const std::string aside = path + HudLayer::kUnreadableProgressSuffix;
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        engine::log("HudLayer: \"%s\" cannot be read or moved aside; this race's progress is not saved", name.c_str());
-        return nullptr;
-    }
-    engine::log("HudLayer: \"%s\" cannot be read; kept as \"%s%s\" and started again", name.c_str(), name.c_str(),
-                HudLayer::kUnreadableProgressSuffix);
+    if (!CorvaneGameUtility::moveUnreadableFileAside(name, "HudLayer")) return nullptr;
     return engine::Dictionary::create();
 }
 
@@ -96,16 +86,13 @@ void HudLayer::updatePlayerStats() {
     const unsigned terrain = SelectLevelScene::getTerrainNumber();
     const unsigned track = SelectLevelScene::getLevelNumber();
     const bool signedIn = CorvaneGameService::isUserSignedIn();
-    if (signedIn) CorvaneGameService::postRaceTime(playerRaceDuration);
 
+    // The unlock and the race count live in the file, so with the file stuck (already logged)
+    // nothing of the finish is done: the services never get ahead of what the player's progress
+    // shows, and the race can simply be run again once the file is dealt with.
     engine::Dictionary* progress = readProgressForUpdate();
-    if (!progress) {
-        // The area achievement does not depend on the file.
-        if (signedIn && track == kLastTrackIndex && terrain <= kLastTerrain) {
-            CorvaneGameService::postAchievement(kAreaCompleteAchievementIds[terrain], kAchievementText);
-        }
-        return;
-    }
+    if (!progress) return;
+    if (signedIn) CorvaneGameService::postRaceTime(playerRaceDuration);
     for (const AchievementPost& post : recordFinishedRace(progress, terrain, track, signedIn)) {
         CorvaneGameService::postAchievement(post.id, post.text);
     }

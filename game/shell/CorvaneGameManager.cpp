@@ -1,6 +1,8 @@
 #include "game/shell/CorvaneGameManager.h"
 
 #include "engine/base/Dictionary.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "game/audio/CorvaneGameAudio.h"
 #include "game/level/LevelVertices.h"
 #include "game/race/LevelContainer.h"
@@ -35,6 +37,10 @@ void CorvaneGameManager::forgetHudLayer(const HudLayer* hud) {
 }
 
 CorvaneGameManager::CorvaneGameManager() {
+    // A save killed before its rename leaves its temporary file; the real file is whole either way.
+    const size_t abandoned =
+        engine::FileUtils::removeAbandonedTemporaryFiles(engine::FileUtils::getInstance()->getWritablePath());
+    if (abandoned) engine::log("CorvaneGameManager: removed %zu files left by interrupted saves", abandoned);
     loadPreferencesFromFile();
     // The ad manager exists from the start: the host talks to it as soon as the game runs.
     CorvaneAdManager::getInstance();

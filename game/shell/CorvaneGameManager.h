@@ -42,8 +42,6 @@ public:
         "selectAlpsBackground-hd.png"
         "selectAlpsCloudsBackground-hd.png"
         "selectDesertBackground-hd.png";
-    /// Suffix of the copy of a preferences file that could not be read, kept instead of overwritten.
-    static constexpr const char* kUnreadablePreferencesSuffix = ".unreadable";
     /// The file holds a handful of short lines; anything bigger is not a preferences file.
     static constexpr size_t kMaxPreferencesFileBytes = 1u << 20;
 
@@ -130,8 +128,6 @@ public:
 
 private:
     void storeFirstRunPreferences(bool writeNow);
-    /// Renames the player's unreadable file out of the way; false when it could not be moved.
-    bool setAsideUnreadablePreferencesFile(const std::string& path);
 
     engine::RefPtr<engine::Dictionary> scoreBoardConfiguration;
     PreferenceTable globalPreferences;

@@ -1,15 +1,15 @@
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/data/CorvaneCrypto.h"
 #include "game/data/CorvaneGameUtility.h"
 #include "game/shell/CorvaneGameManager.h"
+
+namespace {
+
+constexpr const char* kComponent = "CorvaneGameManager";
+
+}  // namespace
 
 NumberString CorvaneGameManager::getGlobalPreferenceNumber(const std::string& key) const {
     const auto entry = globalPreferences.find(key);
@@ -55,17 +55,6 @@ void CorvaneGameManager::storeFirstRunPreferences(bool writeNow) {
     setGlobalPreferenceNumber(NumberString(true), "The True", writeNow);
 }
 
-bool CorvaneGameManager::setAsideUnreadablePreferencesFile(const std::string& path) {
-    const std::string aside = path + kUnreadablePreferencesSuffix;
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        engine::log("CorvaneGameManager: preferences file %s cannot be read or moved aside (%s); it is left as it is",
-                    path.c_str(), std::strerror(errno));
-        return false;
-    }
-    engine::log("CorvaneGameManager: preferences file could not be read whole; kept as %s", aside.c_str());
-    return true;
-}
-
 void CorvaneGameManager::loadPreferencesFromFile() {
     globalPreferences.clear();
     preferencesFileProtected = false;
@@ -79,28 +68,29 @@ void CorvaneGameManager::loadPreferencesFromFile() {
         return;
     }
 
-    const std::string path = CorvaneGameUtility::writablePathForName(preferencesFileName);
-    struct stat info;
-    const bool inWritableFolder = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    const std::string block = CorvaneGameUtility::readDataFromFile(preferencesFileName, kMaxPreferencesFileBytes);
+    CorvaneGameUtility::PlayerFile found = CorvaneGameUtility::PlayerFile::kAbsent;
+    const std::string block =
+        CorvaneGameUtility::readDataFromFile(preferencesFileName, kMaxPreferencesFileBytes, &found);
+    // A file that is there but gave nothing (too large, unreadable) is the player's data, not an
+    // empty file: it goes out of the way before anything is written in its place.
+    if (found == CorvaneGameUtility::PlayerFile::kUnreadable &&
+        !CorvaneGameUtility::moveUnreadableFileAside(preferencesFileName, kComponent)) {
+        preferencesFileProtected = true;
+    }
 
     if (block.empty()) {
-        // A file that is there but gave nothing (too large, unreadable) is the player's data, not
-        // an empty file: move it away before the first-run entries are written in its place.
-        if (inWritableFolder && info.st_size > 0 && !setAsideUnreadablePreferencesFile(path)) {
-            storeFirstRunPreferences(false);
-            preferencesFileProtected = true;
-            return;
-        }
-        storeFirstRunPreferences(true);
+        storeFirstRunPreferences(!preferencesFileProtected);
         return;
     }
 
     bool complete = false;
     globalPreferences = preferencesFromBlock(block, &complete);
     // What survived of a damaged or wrongly keyed file is used, but the file itself is kept: the
-    // next write would otherwise replace it with the partial table.
-    if (!complete && inWritableFolder && !setAsideUnreadablePreferencesFile(path)) preferencesFileProtected = true;
+    // next write would otherwise replace it with the partial table. A shipped copy stays put.
+    if (!complete && found == CorvaneGameUtility::PlayerFile::kRead &&
+        !CorvaneGameUtility::moveUnreadableFileAside(preferencesFileName, kComponent)) {
+        preferencesFileProtected = true;
+    }
 }
 
 bool CorvaneGameManager::writePreferencesToFile() {

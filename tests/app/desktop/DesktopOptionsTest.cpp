@@ -53,6 +53,9 @@ TEST(DesktopOptionsTest, RefusesWhatItCannotRead) {
         {"--input", "in.txt"},
         {"--bogus"},
         {"--headless", "--fullscreen"},
+        // Not the default folder: that holds the player's own files.
+        {"--data-dir", ""},
+        {"--headless", "--data-dir", ""},
     };
     for (const auto& words : cases) {
         std::string trace;

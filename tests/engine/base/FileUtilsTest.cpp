@@ -2,9 +2,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -242,6 +244,112 @@ TEST_F(FileUtilsTest, FilesOverTheBoundAreRefusedWithALogLine) {
     EXPECT_TRUE(files()->getFileData(temp.file("empty"), bytes, 0));
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(files()->getFileData(temp.path(), bytes));  // a folder
+}
+
+TEST_F(FileUtilsTest, OnlyRegularFilesAreReadAndNothingElseMakesTheReadWait) {
+    writeFile(temp.file("plain"), "plain bytes");
+    std::filesystem::create_directory(temp.file("folder"));
+    ASSERT_EQ(::mkfifo(temp.file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(temp.file("fifo"), temp.file("link-to-fifo"));
+    std::filesystem::create_symlink(temp.file("plain"), temp.file("link-to-plain"));
+    const struct {
+        const char* name;
+        std::string path;
+        FileUtils::ReadResult result;
+    } cases[] = {
+        {"a regular file", temp.file("plain"), FileUtils::ReadResult::kOk},
+        {"a link to one", temp.file("link-to-plain"), FileUtils::ReadResult::kOk},
+        // Opening a FIFO for reading the usual way waits for a writer that never comes.
+        {"a FIFO", temp.file("fifo"), FileUtils::ReadResult::kUnreadable},
+        {"a link to a FIFO", temp.file("link-to-fifo"), FileUtils::ReadResult::kUnreadable},
+        {"a folder", temp.file("folder"), FileUtils::ReadResult::kUnreadable},
+        {"a character device", "/dev/zero", FileUtils::ReadResult::kUnreadable},
+        {"nothing", temp.file("missing"), FileUtils::ReadResult::kMissing},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::string bytes = "stale";
+        LogCapture capture;
+        EXPECT_EQ(files()->readFileData(row.path, bytes), row.result);
+        EXPECT_EQ(bytes, row.result == FileUtils::ReadResult::kOk ? "plain bytes" : "");
+        // Every failure but a missing file has its one line.
+        EXPECT_EQ(capture.lineCount(), row.result == FileUtils::ReadResult::kUnreadable ? 1 : 0) << capture.text();
+    }
+    // As a resource name a FIFO is not found at all.
+    files()->setSearchPaths({temp.path()});
+    std::string bytes;
+    EXPECT_EQ(files()->readFileData("fifo", bytes), FileUtils::ReadResult::kMissing);
+}
+
+TEST_F(FileUtilsTest, KeptAsideCopiesNeverReplaceEachOtherAndTheOldestGoFirst) {
+    const std::string path = temp.file("options.plist");
+    std::vector<std::string> made;
+    for (int i = 1; i <= 7; ++i) {
+        const std::string bytes = "damaged " + std::to_string(i);
+        writeFile(path, bytes);
+        const std::string aside = FileUtils::keepAside(path, 5);
+        ASSERT_EQ(aside, path + ".unreadable-" + std::to_string(i));
+        EXPECT_FALSE(FileUtils::isAnythingAt(path));
+        made.push_back(aside);
+    }
+    const std::vector<std::string> kept = FileUtils::keptAsideCopies(path);
+    ASSERT_EQ(kept, std::vector<std::string>(made.begin() + 2, made.end()));
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(readFile(kept[i]), "damaged " + std::to_string(i + 3));
+
+    // Numbers go on from the highest, past gaps, and ten sorts after nine; other files are not copies.
+    writeFile(path + ".unreadable-9", "nine");
+    writeFile(path + ".unreadable-09", "not a copy");
+    writeFile(path + ".unreadable", "an older game's copy");
+    writeFile(path, "damaged 10");
+    EXPECT_EQ(FileUtils::keepAside(path, 5), path + ".unreadable-10");
+    EXPECT_EQ(FileUtils::keptAsideCopies(path),
+              (std::vector<std::string>{path + ".unreadable-5", path + ".unreadable-6", path + ".unreadable-7",
+                                        path + ".unreadable-9", path + ".unreadable-10"}));
+    EXPECT_EQ(readFile(path + ".unreadable-09"), "not a copy");
+    EXPECT_EQ(readFile(path + ".unreadable"), "an older game's copy");
+}
+
+TEST_F(FileUtilsTest, KeepingAsideWhatIsNotThereMovesNothing) {
+    const std::string path = temp.file("progress.plist");
+    errno = 0;
+    EXPECT_EQ(FileUtils::keepAside(path), "");
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(entriesOf(temp.path()).empty());
+    // Anything at all is moved, not only regular files.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(FileUtils::keepAside(path), path + ".unreadable-1");
+    EXPECT_EQ(entriesOf(temp.path()), std::vector<std::string>{"progress.plist.unreadable-1"});
+}
+
+TEST_F(FileUtilsTest, TheTemporaryFileOfAKilledSaveIsFoundAndRemoved) {
+    const std::string path = temp.file("race.dat");
+    writeFile(path, "the old race");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed part-way through the write, as by a power cut or a kill -9, before any rename.
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit limited{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limited);
+        std::signal(SIGXFSZ, SIG_DFL);
+        FileUtils::writeFileAtomically(path, std::string(100000, 'n'));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(entriesOf(temp.path()).size(), 2u) << "the save left its temporary file";
+
+    writeFile(temp.file("notes.tmp-abcdef"), "not a temporary file of ours");
+    writeFile(temp.file(".race.dat.tmp-abcde"), "too short a random part");
+    std::filesystem::create_directory(temp.file(".folder.tmp-abcdef"));
+    EXPECT_EQ(FileUtils::removeAbandonedTemporaryFiles(temp.path()), 1u);
+    std::vector<std::string> left = entriesOf(temp.path());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{".folder.tmp-abcdef", ".race.dat.tmp-abcde", "notes.tmp-abcdef", "race.dat"}));
+    EXPECT_EQ(readFile(path), "the old race");
 }
 
 TEST_F(FileUtilsTest, ALoaderReplacesTheFileSystem) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "data/TestFiles.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -56,6 +62,70 @@ TEST_F(CorvaneGameAudioTest, TheFirstStartWritesTheDefaultsButPlaysLouderThanThe
     makeAudio();
     EXPECT_FLOAT_EQ(host.effectsVolume, 0.2f);
     EXPECT_FLOAT_EQ(host.musicVolume, 0.0625f);
+}
+
+TEST_F(CorvaneGameAudioTest, AnOptionsFileThatCannotBeReadIsKeptAsideAndTheDefaultsWritten) {
+    writeOptions(
+        {{"kOptionsSoundEffectGain", "0.80"}, {"kOptionsMusicGain", "0.60"}, {"kOptionsTiltSensitivity", "0.9"}});
+    const std::string path = dataDir.path() + "/optionsConfig.plist";
+    const std::string good = readFile(path);
+    std::string flipped = good;
+    const size_t closing = flipped.rfind("</dict>");
+    ASSERT_NE(closing, std::string::npos);
+    flipped[closing + 5] ^= 0x01;  // "</dicu>"
+    const size_t unclosedAt = good.find("</string>");
+    ASSERT_NE(unclosedAt, std::string::npos);
+    const std::string unclosed = good.substr(0, unclosedAt) + good.substr(unclosedAt + 9);
+    // Whole and valid, but past the bound the reader keeps to.
+    std::string huge = good;
+    huge.insert(good.find("<plist"), (1u << 20) + 1, ' ');
+
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"empty", [&] { return writeFile(path, ""), true; }},
+        {"truncated", [&] { return writeFile(path, good.substr(0, good.size() / 2)), true; }},
+        {"a bit flipped", [&] { return writeFile(path, flipped), true; }},
+        {"an unclosed tag", [&] { return writeFile(path, unclosed), true; }},
+        {"over 1 MB", [&] { return writeFile(path, huge), true; }},
+        {"a FIFO", [&] { return ::mkfifo(path.c_str(), 0644) == 0; }},
+        {"a folder", [&] { return std::filesystem::create_directory(path); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(row.make());
+        const bool regular = std::filesystem::is_regular_file(path);
+        const std::string bytes = regular ? readFile(path) : std::string();
+        engine::LogCapture log;
+        makeAudio();
+        EXPECT_FLOAT_EQ(host.effectsVolume, 0.5f) << "the first start's gains";
+        EXPECT_TRUE(log.contains("CorvaneGameAudio: \"optionsConfig.plist\" cannot be read; kept as")) << log.text();
+        const std::vector<std::string> copies = engine::FileUtils::keptAsideCopies(path);
+        ASSERT_EQ(copies.size(), 1u);
+        if (regular) {
+            EXPECT_EQ(readFile(copies[0]), bytes);
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(copies[0]));
+        }
+        engine::Dictionary* written = CorvaneGameUtility::createCCDictionaryWithContentsOfFile("optionsConfig.plist");
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->valueForKey("kOptionsSoundEffectGain")->getString(), "0.2");
+        std::filesystem::remove_all(copies[0]);
+    }
+}
+
+TEST_F(CorvaneGameAudioTest, AnOptionsFileThatCanBeNeitherReadNorMovedIsNotWrittenOver) {
+    TestFiles stuckFiles;
+    const std::string folder = stuckFiles.useWritableFolderWhereNothingCanBeKeptAside("optionsConfig.plist");
+    writeFile(folder + "optionsConfig.plist", "<plist><dict><key>kOptionsMusicGain</key>");
+    engine::LogCapture log;
+    makeAudio();
+    EXPECT_FLOAT_EQ(host.effectsVolume, 0.5f);
+    EXPECT_EQ(readFile(folder + "optionsConfig.plist"), "<plist><dict><key>kOptionsMusicGain</key>");
+    EXPECT_EQ(TestFiles::listFolder(folder), std::vector<std::string>{"optionsConfig.plist"});
+    EXPECT_TRUE(log.contains("cannot be read or moved aside")) << log.text();
 }
 
 TEST_F(CorvaneGameAudioTest, TheOptionsFileGivesTheGains) {

@@ -6,12 +6,15 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "EngineTest.h"
 #include "data/TestFiles.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
 #include "engine/base/String.h"
@@ -280,6 +283,66 @@ TEST_F(CorvaneGameUtilityFileTest, FilesOverTheBoundAreNotRead) {
     EXPECT_EQ(CorvaneGameUtility::readDataFromFile("big", 4095), "");
     EXPECT_EQ(log.lineCount(), 1);
     EXPECT_EQ(CorvaneGameUtility::readDataFromFile("big", 4096).size(), 4096u);
+}
+
+TEST_F(CorvaneGameUtilityFileTest, APlayerFileThatCannotBeReadGivesWayToTheResource) {
+    using Found = CorvaneGameUtility::PlayerFile;
+    const std::string writable = files.writable();
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& path)> make;  // null: no player's file
+        bool shipped;
+        std::string bytes;
+        Found found;
+        bool fallbackLine;
+    } cases[] = {
+        {"over the bound", [](const std::string& p) { return TestFiles::writeFile(p, std::string(101, 'x')); }, true,
+         "shipped", Found::kUnreadable, true},
+        {"a FIFO", [](const std::string& p) { return TestFiles::makeFifo(p); }, true, "shipped", Found::kUnreadable,
+         true},
+        {"a folder", [](const std::string& p) { return std::filesystem::create_directory(p); }, true, "shipped",
+         Found::kUnreadable, true},
+        {"unreadable, nothing shipped", [](const std::string& p) { return TestFiles::makeFifo(p); }, false, "",
+         Found::kUnreadable, false},
+        {"readable", [](const std::string& p) { return TestFiles::writeFile(p, "player"); }, true, "player",
+         Found::kRead, false},
+        {"empty", [](const std::string& p) { return TestFiles::writeFile(p, ""); }, true, "", Found::kRead, false},
+        {"none", nullptr, true, "shipped", Found::kAbsent, false},
+    };
+    int index = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string name = "file" + std::to_string(index++);
+        if (row.make) {
+            ASSERT_TRUE(row.make(writable + name));
+        }
+        if (row.shipped) {
+            ASSERT_TRUE(TestFiles::writeFile(files.resources() + name, "shipped"));
+        }
+        engine::LogCapture log;
+        Found found = Found::kAbsent;
+        EXPECT_EQ(CorvaneGameUtility::readDataFromFile(name, 100, &found), row.bytes);
+        EXPECT_EQ(found, row.found);
+        EXPECT_EQ(log.contains("cannot be read; using the shipped one"), row.fallbackLine) << log.text();
+        // Reading never moves or changes the player's file.
+        EXPECT_EQ(engine::FileUtils::isAnythingAt(writable + name), row.make != nullptr);
+    }
+}
+
+TEST_F(CorvaneGameUtilityFileTest, UnreadableFilesAreMovedAsideOrReportedAsStillThere) {
+    ASSERT_TRUE(TestFiles::writeFile(files.writable() + "damaged", "bytes"));
+    engine::LogCapture log;
+    EXPECT_TRUE(CorvaneGameUtility::moveUnreadableFileAside("missing", "Test"));
+    EXPECT_EQ(log.lineCount(), 0);
+    EXPECT_TRUE(CorvaneGameUtility::moveUnreadableFileAside("damaged", "Test"));
+    EXPECT_TRUE(log.contains("Test: \"damaged\" cannot be read; kept as \"damaged.unreadable-1\"")) << log.text();
+    EXPECT_EQ(TestFiles::listFolder(files.writable()), std::vector<std::string>{"damaged.unreadable-1"});
+
+    const std::string folder = files.useWritableFolderWhereNothingCanBeKeptAside("stuck");
+    ASSERT_TRUE(TestFiles::writeFile(folder + "stuck", "bytes"));
+    EXPECT_FALSE(CorvaneGameUtility::moveUnreadableFileAside("stuck", "Test"));
+    EXPECT_TRUE(log.contains("Test: \"stuck\" cannot be read or moved aside")) << log.text();
+    EXPECT_EQ(TestFiles::listFolder(folder), std::vector<std::string>{"stuck"});
 }
 
 TEST_F(CorvaneGameUtilityFileTest, WritingReplacesTheWholeFileAndLeavesNothingElse) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,20 @@ TestFiles::~TestFiles() {
     engine::FileUtils::getInstance()->setWritablePath("");
     engine::FileUtils::getInstance()->setSearchPaths({});
 }
+
+std::string TestFiles::useWritableFolderWhereNothingCanBeKeptAside(const std::string& name) {
+    // The temporary file is ".NAME.tmp-XXXXXX" (12 more), the kept copy "NAME.unreadable-1" (13).
+    const size_t longestPath = PATH_MAX - 1;
+    const size_t folderLength = longestPath - 12 - name.size();
+    std::string folder = root_ + "deep/";
+    while (folderLength - folder.size() > 202) folder += std::string(200, 'd') + "/";
+    folder += std::string(folderLength - folder.size() - 1, 'e') + "/";
+    std::filesystem::create_directories(folder);
+    engine::FileUtils::getInstance()->setWritablePath(folder);
+    return folder;
+}
+
+bool TestFiles::makeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }
 
 bool TestFiles::writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

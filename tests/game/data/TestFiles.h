@@ -27,6 +27,13 @@ public:
     /// Ends in '/'.
     const std::string& resources() const { return resources_; }
 
+    /// Points the writable path at a new folder (returned, ending in '/') so deep that a file
+    /// `name` and the atomic write's temporary file beside it fit in a path, but no copy kept
+    /// aside under a longer name does: keeping a copy then fails, for root too.
+    std::string useWritableFolderWhereNothingCanBeKeptAside(const std::string& name);
+    /// A FIFO at `path`: opening it for reading the usual way would wait for a writer forever.
+    static bool makeFifo(const std::string& path);
+
     static bool writeFile(const std::string& path, const std::string& bytes);
     static bool readFile(const std::string& path, std::string& bytes);
     static bool exists(const std::string& path);

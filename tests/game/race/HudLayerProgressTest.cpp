@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/Dictionary.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "game/data/CorvaneGameUtility.h"
@@ -139,22 +142,73 @@ TEST_F(HudLayerProgressTest, SignedInTheTimeAchievementsAndCountArePostedAndSave
     EXPECT_EQ(countIn(progress), "10");
 }
 
-TEST_F(HudLayerProgressTest, ADamagedProgressFileIsKeptAsideNotOverwritten) {
+TEST_F(HudLayerProgressTest, AnUnreadableProgressFileIsKeptAsideNotOverwritten) {
     const std::string path = files.writable() + HudLayer::kLevelProgressSavePlistName;
-    const std::string damaged = "<?xml version=\"1.0\"?><plist><dict><key>kLevelProgressUnlockedLevel0_7";
-    ASSERT_TRUE(TestFiles::writeFile(path, damaged));
+    const std::string cut = "<?xml version=\"1.0\"?><plist><dict><key>kLevelProgressUnlockedLevel0_7";
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        const char* keptBytes;  // null: not a regular file
+    } cases[] = {
+        {"cut short", [&] { return TestFiles::writeFile(path, cut); }, cut.c_str()},
+        {"empty", [&] { return TestFiles::writeFile(path, ""); }, ""},
+        {"a FIFO", [&] { return TestFiles::makeFifo(path); }, nullptr},
+        {"a folder", [&] { return std::filesystem::create_directory(path); }, nullptr},
+    };
     SelectLevelScene::setLevelNumber(2);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const std::string& copy : engine::FileUtils::keptAsideCopies(path)) std::filesystem::remove_all(copy);
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(row.make());
+        if (&row != &cases[0]) {
+            // A new race scene for each row, as for each race of the game.
+            director()->reset();
+            setScreen(640, 360);
+        }
+        ASSERT_NE(makeHud(), nullptr);
+        engine::LogCapture log;
+        hud->updatePlayerStats();
+        // One line of the HUD's own (the host may add its own about a missing sign-in method).
+        const std::string& text = log.text();
+        EXPECT_EQ(text.find("HudLayer:"), text.rfind("HudLayer:")) << text;
+        EXPECT_NE(text.find("HudLayer: \"kLevelProgressSavePlistName\" cannot be read; kept as"), std::string::npos)
+            << text;
+        const std::vector<std::string> copies = engine::FileUtils::keptAsideCopies(path);
+        ASSERT_EQ(copies.size(), 1u);
+        if (row.keptBytes) {
+            std::string kept;
+            ASSERT_TRUE(TestFiles::readFile(copies[0], kept));
+            EXPECT_EQ(kept, row.keptBytes);
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(copies[0]));
+        }
+        engine::Dictionary* progress = readProgress();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->keys(), std::vector<std::string>{"kLevelProgressUnlockedLevel0_3"});
+    }
+}
+
+TEST_F(HudLayerProgressTest, AProgressFileThatCanBeNeitherReadNorMovedLeavesTheWholeFinishUndone) {
+    const std::string folder = files.useWritableFolderWhereNothingCanBeKeptAside(HudLayer::kLevelProgressSavePlistName);
+    const std::string path = folder + HudLayer::kLevelProgressSavePlistName;
+    const std::string damaged = "<plist><dict><key>kLevelProgressRaceCountKey</key><string>99";
+    ASSERT_TRUE(TestFiles::writeFile(path, damaged));
+    RecordingHost host;  // signed in
+    // The last track of an area: a readable file would post the time and the area achievement.
+    SelectLevelScene::setTerrainNumber(1);
+    SelectLevelScene::setLevelNumber(9);
     ASSERT_NE(makeHud(), nullptr);
+    host.calls.clear();
     engine::LogCapture log;
     hud->updatePlayerStats();
-    // One line of the HUD's own (the host may add its own about a missing sign-in method).
+    for (const std::string& call : host.calls) EXPECT_NE(call.rfind("post", 0), 0u) << call;
+    std::string bytes;
+    ASSERT_TRUE(TestFiles::readFile(path, bytes));
+    EXPECT_EQ(bytes, damaged);
+    EXPECT_EQ(TestFiles::listFolder(folder), std::vector<std::string>{HudLayer::kLevelProgressSavePlistName});
     const std::string& text = log.text();
     EXPECT_EQ(text.find("HudLayer:"), text.rfind("HudLayer:")) << text;
-    EXPECT_NE(text.find("HudLayer:"), std::string::npos) << text;
-    std::string kept;
-    ASSERT_TRUE(TestFiles::readFile(path + HudLayer::kUnreadableProgressSuffix, kept));
-    EXPECT_EQ(kept, damaged);
-    engine::Dictionary* progress = readProgress();
-    ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->keys(), std::vector<std::string>{"kLevelProgressUnlockedLevel0_3"});
+    EXPECT_NE(text.find("HudLayer: \"kLevelProgressSavePlistName\" cannot be read or moved aside"), std::string::npos)
+        << text;
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
 #include "EngineTest.h"
 #include "data/TestFiles.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/data/CorvaneCrypto.h"
 #include "game/shell/CorvaneGameManager.h"
@@ -43,6 +46,15 @@ protected:
         return bytes;
     }
     std::string decodedFile() const { return CorvaneCrypto::decryptToString(fileBytes()); }
+    /// The bytes of the one copy of the file kept aside; false when there is not exactly one.
+    bool keptCopy(std::string& bytes) const {
+        const std::vector<std::string> copies = engine::FileUtils::keptAsideCopies(path());
+        bytes.clear();
+        return copies.size() == 1 && TestFiles::readFile(copies[0], bytes);
+    }
+    void removeKeptCopies() const {
+        for (const std::string& copy : engine::FileUtils::keptAsideCopies(path())) std::filesystem::remove_all(copy);
+    }
 
     TestFiles files;
     std::vector<CorvaneGameManager*> managers;
@@ -151,7 +163,7 @@ TEST_F(CorvaneGameManagerPreferencesTest, DamagedFilesGiveDefaultsOrPartialTable
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        ::unlink((path() + CorvaneGameManager::kUnreadablePreferencesSuffix).c_str());
+        removeKeptCopies();
         ASSERT_TRUE(TestFiles::writeFile(path(), row.bytes));
         CorvaneGameManager* manager = makeManager();
         const Table& table = manager->getGlobalPreferences();
@@ -168,7 +180,7 @@ TEST_F(CorvaneGameManagerPreferencesTest, DamagedFilesGiveDefaultsOrPartialTable
             for (const auto& [key, value] : table) EXPECT_EQ(many.at(key), value) << key;
         }
         std::string aside;
-        EXPECT_EQ(TestFiles::readFile(path() + CorvaneGameManager::kUnreadablePreferencesSuffix, aside), row.keptAside);
+        EXPECT_EQ(keptCopy(aside), row.keptAside);
         if (row.keptAside) {
             EXPECT_EQ(aside, row.bytes);
             // The game goes on with what it read; the next write starts a new file beside the kept one.
@@ -186,7 +198,7 @@ TEST_F(CorvaneGameManagerPreferencesTest, FileReadsBackOnlyWithTheKeyItWasWritte
     CorvaneCrypto::setKey(otherKey);
     EXPECT_TRUE(makeManager()->getGlobalPreferences().empty());
     std::string aside;
-    ASSERT_TRUE(TestFiles::readFile(path() + CorvaneGameManager::kUnreadablePreferencesSuffix, aside));
+    ASSERT_TRUE(keptCopy(aside));
     EXPECT_EQ(aside, written);
 
     // Put back under the right key, the same bytes read as before.
@@ -203,8 +215,10 @@ TEST_F(CorvaneGameManagerPreferencesTest, HugeFileIsNotReadAndNotOverwritten) {
     CorvaneGameManager* manager = makeManager();
     EXPECT_EQ(manager->getGlobalPreferences(), kFirstRun);
     EXPECT_EQ(CorvaneGameManager::preferencesFromBlock(fileBytes()), kFirstRun);
+    const std::vector<std::string> copies = engine::FileUtils::keptAsideCopies(path());
+    ASSERT_EQ(copies.size(), 1u);
     struct stat info;
-    ASSERT_EQ(::stat((path() + CorvaneGameManager::kUnreadablePreferencesSuffix).c_str(), &info), 0);
+    ASSERT_EQ(::stat(copies[0].c_str(), &info), 0);
     EXPECT_EQ(info.st_size, 100l << 20);
     EXPECT_TRUE(log.contains("CorvaneGameManager"));
 }
@@ -214,6 +228,26 @@ TEST_F(CorvaneGameManagerPreferencesTest, ResourceCopyIsUsedWhenThePlayerHasNone
     ASSERT_TRUE(TestFiles::writeFile(files.resources() + CorvaneGameManager::preferencesFileName, shipped));
     EXPECT_EQ(makeManager()->getGlobalPreferences(), (Table{{"shipped", "1"}}));
     EXPECT_FALSE(TestFiles::exists(path()));
+}
+
+TEST_F(CorvaneGameManagerPreferencesTest, AnUnreadablePlayerFileGivesWayToTheShippedOneAndIsKept) {
+    const std::string shipped = CorvaneCrypto::encryptToString("shipped,1,f\n");
+    ASSERT_TRUE(TestFiles::writeFile(files.resources() + CorvaneGameManager::preferencesFileName, shipped));
+    const std::string huge(CorvaneGameManager::kMaxPreferencesFileBytes + 1, 'p');
+    ASSERT_TRUE(TestFiles::writeFile(path(), huge));
+    engine::LogCapture log;
+    CorvaneGameManager* manager = makeManager();
+    EXPECT_EQ(manager->getGlobalPreferences(), (Table{{"shipped", "1"}}));
+    std::string aside;
+    ASSERT_TRUE(keptCopy(aside));
+    EXPECT_EQ(aside, huge);
+    EXPECT_TRUE(log.contains("using the shipped one")) << log.text();
+    // The shipped copy is whole, so it stays where it is; the player's next save is a new file.
+    EXPECT_TRUE(manager->writePreferencesToFile());
+    EXPECT_EQ(CorvaneGameManager::preferencesFromBlock(fileBytes()), (Table{{"shipped", "1"}}));
+    std::string resource;
+    ASSERT_TRUE(TestFiles::readFile(files.resources() + CorvaneGameManager::preferencesFileName, resource));
+    EXPECT_EQ(resource, shipped);
 }
 
 TEST_F(CorvaneGameManagerPreferencesTest, WithoutAKeyTheFileIsLeftAlone) {
@@ -238,6 +272,87 @@ TEST_F(CorvaneGameManagerPreferencesTest, KeyIsReadFromTheResourcesAtStart) {
     EXPECT_TRUE(CorvaneCrypto::hasKey());
     CorvaneCrypto::setKey(key);
     EXPECT_EQ(CorvaneGameManager::preferencesFromBlock(fileBytes()), kFirstRun);
+}
+
+TEST_F(CorvaneGameManagerPreferencesTest, EveryDamagedFileIsKeptUnderItsOwnName) {
+    // Each start with a damaged file keeps that file: none replaces the copy of an earlier one.
+    const std::vector<std::string> damaged = {"first damage", "second damage", "third damage"};
+    for (const std::string& bytes : damaged) {
+        ASSERT_TRUE(TestFiles::writeFile(path(), bytes));
+        makeManager();
+    }
+    std::vector<std::string> kept;
+    for (const std::string& copy : engine::FileUtils::keptAsideCopies(path())) {
+        std::string bytes;
+        ASSERT_TRUE(TestFiles::readFile(copy, bytes));
+        kept.push_back(bytes);
+    }
+    EXPECT_EQ(kept, damaged);
+}
+
+TEST_F(CorvaneGameManagerPreferencesTest, AFileThatIsNotARegularFileIsKeptAsideWithoutWaiting) {
+    const struct {
+        const char* name;
+        bool (*make)(const std::string& path);
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { return TestFiles::makeFifo(p); }},
+        {"a folder", [](const std::string& p) { return std::filesystem::create_directory(p); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(path());  // the first run's file of the row before
+        ASSERT_TRUE(row.make(path()));
+        engine::LogCapture log;
+        EXPECT_EQ(makeManager()->getGlobalPreferences(), kFirstRun);
+        EXPECT_EQ(CorvaneGameManager::preferencesFromBlock(fileBytes()), kFirstRun);
+        const std::vector<std::string> copies = engine::FileUtils::keptAsideCopies(path());
+        ASSERT_EQ(copies.size(), 1u);
+        struct stat info;
+        ASSERT_EQ(::lstat(copies[0].c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        EXPECT_TRUE(log.contains("CorvaneGameManager: \"com.qv3trail.WintrovaleProd\" cannot be read; kept as"))
+            << log.text();
+        removeKeptCopies();
+    }
+}
+
+TEST_F(CorvaneGameManagerPreferencesTest, AFileThatCanBeNeitherReadNorMovedIsNeverWrittenOver) {
+    const std::string folder =
+        files.useWritableFolderWhereNothingCanBeKeptAside(CorvaneGameManager::preferencesFileName);
+    const std::string stuck = folder + CorvaneGameManager::preferencesFileName;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", "not a preferences block"},
+        {"over the size bound", std::string(CorvaneGameManager::kMaxPreferencesFileBytes + 1, 'x')},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(TestFiles::writeFile(stuck, row.bytes));
+        engine::LogCapture log;
+        CorvaneGameManager* manager = makeManager();
+        EXPECT_FALSE(manager->writePreferencesToFile());
+        manager->setGlobalPreferenceNumber(NumberString(4), "laps", true);
+        std::string bytes;
+        ASSERT_TRUE(TestFiles::readFile(stuck, bytes));
+        EXPECT_EQ(bytes, row.bytes);
+        EXPECT_TRUE(log.contains("cannot be read or moved aside")) << log.text();
+    }
+}
+
+TEST_F(CorvaneGameManagerPreferencesTest, TemporaryFilesOfAKilledSaveGoAtTheNextStart) {
+    // What writeFileAtomically leaves when the process dies between writing and renaming.
+    const std::string leftOver = files.writable() + "." + CorvaneGameManager::preferencesFileName + ".tmp-a1B2c3";
+    const std::string otherLeftOver = files.writable() + ".optionsConfig.plist.tmp-Zz9Yy8";
+    ASSERT_TRUE(TestFiles::writeFile(leftOver, "half a save"));
+    ASSERT_TRUE(TestFiles::writeFile(otherLeftOver, "half a save"));
+    ASSERT_TRUE(TestFiles::writeFile(files.writable() + "notes.tmp-a1B2c3", "not ours"));
+    makeManager();
+    EXPECT_FALSE(TestFiles::exists(leftOver));
+    EXPECT_FALSE(TestFiles::exists(otherLeftOver));
+    EXPECT_TRUE(TestFiles::exists(files.writable() + "notes.tmp-a1B2c3"));
+    EXPECT_TRUE(TestFiles::exists(path()));
 }
 
 TEST_F(CorvaneGameManagerPreferencesTest, SharedManagerIsCreatedOnceWithItsPreferences) {
