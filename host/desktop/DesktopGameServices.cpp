@@ -13,7 +13,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
-#include "host/desktop/KeptFileCopies.h"
 
 namespace host {
 
@@ -239,7 +238,7 @@ void DesktopGameServices::save() {
     const std::string path = getFilePath();
     if (!unrecognised_.empty()) {
         // What could not be read stays with the player, beside the new file.
-        const std::string kept = KeptFileCopies::keepAside(path);
+        const std::string kept = engine::FileUtils::keepAside(path);
         if (kept.empty() && engine::FileUtils::getInstance()->isFileExist(path)) {
             engine::logLine("game services: the unrecognised records file could not be kept aside; records not saved");
             return;

@@ -54,7 +54,7 @@ public:
     static constexpr const char* kFileName = "gameServices.txt";
     /// A longer file is not read (the records stay empty and the file is left alone until a change).
     /// A file not read whole (too long, unreadable, another version, lines not understood) is kept
-    /// aside (KeptFileCopies) before the first change replaces it.
+    /// aside (engine::FileUtils::keepAside) before the first change replaces it.
     static constexpr size_t kMaxFileBytes = 1u << 20;
     /// Records past this many are not kept.
     static constexpr size_t kMaxRecords = 4096;

@@ -11,11 +11,11 @@
 
 #include "TestFileSystem.h"
 #include "bridge/HostBridge.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
 #include "host/desktop/DesktopAds.h"
 #include "host/desktop/DesktopHost.h"
-#include "host/desktop/KeptFileCopies.h"
 
 using bridge::HostBridge;
 using bridge::HostValue;
@@ -146,10 +146,10 @@ TEST(DesktopGameServices, AFileNotReadWholeIsKeptAsideBeforeTheFirstChange) {
         engine::LogCapture capture;
         services.postScore("new", 9);
         EXPECT_EQ(readFile(path), row.rewritten);
-        const std::vector<std::string> kept = host::KeptFileCopies::list(path);
+        const std::vector<std::string> kept = engine::FileUtils::keptAsideCopies(path);
         if (row.kept) {
             ASSERT_EQ(kept.size(), 1u);
-            EXPECT_EQ(kept[0], path + ".kept-1");
+            EXPECT_EQ(kept[0], path + ".unreadable-1");
             EXPECT_EQ(readFile(kept[0]), row.bytes);
             EXPECT_EQ(capture.lineCount(), 1);
             EXPECT_TRUE(capture.contains("kept as " + kept[0]));
@@ -159,7 +159,7 @@ TEST(DesktopGameServices, AFileNotReadWholeIsKeptAsideBeforeTheFirstChange) {
         }
         // Kept once: the file now written is the game's own.
         services.postScore("newer", 10);
-        EXPECT_EQ(host::KeptFileCopies::list(path).size(), kept.size());
+        EXPECT_EQ(engine::FileUtils::keptAsideCopies(path).size(), kept.size());
     }
 }
 
@@ -173,7 +173,7 @@ TEST(DesktopGameServices, AnUnreadableFileIsKeptAsideBeforeTheFirstChange) {
     EXPECT_FALSE(services.getBestScore("b").has_value());
     services.postScore("new", 9);
     EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore new 9\n");
-    const std::vector<std::string> kept = host::KeptFileCopies::list(path);
+    const std::vector<std::string> kept = engine::FileUtils::keptAsideCopies(path);
     ASSERT_EQ(kept.size(), 1u);
     std::filesystem::permissions(kept[0], std::filesystem::perms::owner_read);
     EXPECT_EQ(readFile(kept[0]), "wintrovale game services 1\nscore b 5\n");
