@@ -1,3 +1,5 @@
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -458,11 +460,16 @@ TEST_F(RenderTest, ACrossFadeBlendsTheOldSceneIntoTheNewOnePixelByPixel) {
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(target->getWidth(), static_cast<int>(kSceneWidth * row.scale)) << "sized in pixels";
         EXPECT_EQ(target->getHeight(), static_cast<int>(kSceneHeight * row.scale));
+        const GLuint framebuffer = target->getFramebuffer();
+        const GLuint texture = target->getTexture();
+        ASSERT_TRUE(glIsFramebuffer(framebuffer));
 
         driver.runUntil([&] { return director()->getRunningScene() != fade; }, 120);
         EXPECT_EQ(director()->getRunningScene(), blueScene);
         EXPECT_EQ(pixelsOffColour(surface_->readPixels(), blue, 0), 0u) << "the last frame is all new";
         EXPECT_EQ(renderer_->getOffscreenPictureCount(), 0u) << "the pictures go with the transition";
+        EXPECT_FALSE(glIsFramebuffer(framebuffer));
+        EXPECT_FALSE(glIsTexture(texture));
         fade->release();
     }
 }
