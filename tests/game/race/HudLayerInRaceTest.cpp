@@ -84,12 +84,12 @@ TEST_F(HudLayerInRaceTest, RedoLeavesTheRaceForANewOneOnTheSameTrack) {
 TEST_F(HudLayerInRaceTest, EveryWayOutOfTheRaceCrossFadesIntoTheNextScene) {
     struct Row {
         const char* exit;
-        void (HudLayer::*callback)(engine::Ref*);
+        void (*press)(HudLayer* hud);
         bool finishFirst;
     };
-    const Row rows[] = {{"continue", &HudLayer::continueCallback, true},
-                        {"redo", &HudLayer::redoCallback, false},
-                        {"main menu", &HudLayer::mainMenuCallback, false}};
+    const Row rows[] = {{"continue", [](HudLayer* h) { h->continueCallback(nullptr); }, true},
+                        {"redo", [](HudLayer* h) { h->redoCallback(nullptr); }, false},
+                        {"main menu", [](HudLayer* h) { h->mainMenuCallback(nullptr); }, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.exit);
         director()->reset();
@@ -100,7 +100,7 @@ TEST_F(HudLayerInRaceTest, EveryWayOutOfTheRaceCrossFadesIntoTheNextScene) {
             hud->finishedRace();
             runSeconds(2.1f);
         }
-        (hud->*row.callback)(nullptr);
+        row.press(hud);
         auto* fade = dynamic_cast<engine::TransitionCrossFade*>(director()->getNextScene());
         ASSERT_NE(fade, nullptr) << "the new scene comes in through a cross-fade";
         EXPECT_FLOAT_EQ(fade->getDuration(), 0.15f);
