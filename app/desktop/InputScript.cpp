@@ -27,13 +27,20 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
         InputEvent event;
         event.frame = static_cast<unsigned>(std::stoul(frameText));
         std::string what;
-        if (!(words >> what)) return fail("a control or \"tilt\" must follow the frame");
+        if (!(words >> what)) return fail("a control, \"tilt\", \"tap\" or \"backkey\" must follow the frame");
         if (what == "tilt") {
             event.control = InputEvent::Control::Tilt;
             if (!(words >> event.x >> event.y >> event.z) || !std::isfinite(event.x) || !std::isfinite(event.y) ||
                 !std::isfinite(event.z)) {
                 return fail("tilt wants three numbers X Y Z");
             }
+        } else if (what == "tap") {
+            event.control = InputEvent::Control::Tap;
+            if (!(words >> event.x >> event.y) || !std::isfinite(event.x) || !std::isfinite(event.y)) {
+                return fail("tap wants two numbers X Y");
+            }
+        } else if (what == "backkey") {
+            event.control = InputEvent::Control::BackKey;
         } else {
             if (what == "gas") {
                 event.control = InputEvent::Control::Gas;
@@ -44,7 +51,7 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
             } else if (what == "back") {
                 event.control = InputEvent::Control::Back;
             } else {
-                return fail("unknown control \"" + what + "\" (gas, brake, forward, back or tilt)");
+                return fail("unknown control \"" + what + "\" (gas, brake, forward, back, tilt, tap or backkey)");
             }
             std::string state;
             if (!(words >> state) || (state != "down" && state != "up")) return fail("a control is \"down\" or \"up\"");

@@ -6,14 +6,16 @@
 /// A recorded player: what happens on which frame of a headless race. Lines are
 ///   FRAME gas|brake|forward|back down|up
 ///   FRAME tilt X Y Z
+///   FRAME tap X Y        (a touch down and up, X and Y in points from the window's top-left corner)
+///   FRAME backkey
 /// with '#' starting a comment. Frames count from 0, the first frame the race runs.
 struct InputEvent {
-    enum class Control { Gas, Brake, Forward, Back, Tilt };
+    enum class Control { Gas, Brake, Forward, Back, Tilt, Tap, BackKey };
 
     unsigned frame = 0;
     Control control = Control::Gas;
     bool down = false;
-    double x = 0, y = 0, z = 0;  // tilt only, in g
+    double x = 0, y = 0, z = 0;  // tilt in g; a tap's point in x and y
 };
 
 /// The events of a script in frame order (lines of the same frame keep their order); false with

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Touch ids well away from the mouse's, one per control.
+// Touch ids well away from the mouse's, one per control, then one for taps.
 constexpr int kFirstTouchId = 100;
+constexpr int kTapTouchId = kFirstTouchId + 4;
 
 engine::Vec2 centreOf(const engine::Rect& rect) { return {rect.getMidX(), rect.getMidY()}; }
 
@@ -19,10 +20,12 @@ engine::Vec2 centreOf(const engine::Rect& rect) { return {rect.getMidX(), rect.g
 
 RaceInputDriver::RaceInputDriver(std::vector<InputEvent> events) : events_(std::move(events)) {
     for (engine::Touch*& touch : touches_) touch = new engine::Touch();
+    tapTouch_ = new engine::Touch();
 }
 
 RaceInputDriver::~RaceInputDriver() {
     for (engine::Touch* touch : touches_) touch->release();
+    tapTouch_->release();
 }
 
 void RaceInputDriver::deliverFrame(unsigned frame) {
@@ -42,6 +45,10 @@ void RaceInputDriver::deliverFrame(unsigned frame) {
             sample.z = event.z;
             sample.timestamp = frame / 60.0;
             engine::Director::getInstance()->getAccelerometerDispatcher()->dispatch(sample);
+        } else if (event.control == InputEvent::Control::Tap) {
+            tap(event.x, event.y);
+        } else if (event.control == InputEvent::Control::BackKey) {
+            engine::Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked();
         } else {
             press(event.control, event.down);
         }
@@ -69,4 +76,13 @@ void RaceInputDriver::press(InputEvent::Control control, bool down) {
         held_[index] = false;
         dispatcher->touchesEnded({touch});
     }
+}
+
+void RaceInputDriver::tap(double x, double y) {
+    // The script counts from the top, as a screenshot does; touches count from the bottom.
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 point(static_cast<float>(x), director->getWinSize().height - static_cast<float>(y));
+    tapTouch_->begin(kTapTouchId, point);
+    director->getTouchDispatcher()->touchesBegan({tapTouch_});
+    director->getTouchDispatcher()->touchesEnded({tapTouch_});
 }

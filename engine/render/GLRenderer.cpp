@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/base/Log.h"
@@ -106,6 +107,7 @@ bool GLRenderer::initGL() {
 
 bool GLRenderer::onNewContext() {
     textures_.clear();
+    offscreen_.clear();  // their names went with the old context
     vertexBuffer_ = 0;
     indexBuffer_ = 0;
     batch_.clear();
@@ -123,6 +125,8 @@ void GLRenderer::releaseGL() {
         glDeleteBuffers(2, buffers);
     }
     vertexBuffer_ = indexBuffer_ = 0;
+    for (auto& entry : offscreen_) entry.second.target->release();
+    offscreen_.clear();
 }
 
 void GLRenderer::attachToDirector() {
@@ -134,10 +138,8 @@ void GLRenderer::applyDirectorState() {
     GLStateCache::getInstance().setDepthTest(Director::getInstance()->isDepthTestEnabled());
 }
 
-void GLRenderer::renderFrame(Node* root) {
-    deleteReleasedTextures();
+void GLRenderer::beginDrawing(const Size& pixels) {
     Director* director = Director::getInstance();
-    const Size pixels = director->getWinSizeInPixels();
     const Size points = director->getWinSize();
     glViewport(0, 0, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height));
 
@@ -153,19 +155,121 @@ void GLRenderer::renderFrame(Node* root) {
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    drawCalls_ = 0;
     frames_.clear();
     projections_.clear();
     projections_.push_back(
         {Mat4::orthographic(0, points.width, 0, points.height, -kOrthographicDepth, kOrthographicDepth),
          nextProjectionSerial_++});
     frames_.push_back({Mat4::identity(), false});
+}
 
+void GLRenderer::renderFrame(Node* root) {
+    deleteReleasedTextures();
+    drawCalls_ = 0;
+    beginDrawing(Director::getInstance()->getWinSizeInPixels());
     if (root) root->visit(*this);
     flush();
     assert(frames_.size() == 1 && "GLRenderer: a node's beginNode and endNode calls do not pair up");
+    releaseUndrawnPictures();
     lastFrameDrawCalls_ = drawCalls_;
     checkGLError("GLRenderer::renderFrame");
+}
+
+bool GLRenderer::drawOffscreen(Node& root) {
+    const Size pixels = Director::getInstance()->getWinSizeInPixels();
+    OffscreenPicture& picture = offscreen_[&root];
+    if (!picture.target) picture.target = std::make_unique<RenderTarget>();
+    RenderTarget* target = picture.target.get();
+    if (!target->resize(static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height)))) {
+        offscreen_.erase(&root);
+        return false;
+    }
+    flush();
+    GLint frameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->getFramebuffer());
+    // The subtree is drawn as if it were the frame's root; the frame's own stacks wait aside.
+    std::vector<Frame> outerFrames;
+    std::vector<Projection> outerProjections;
+    outerFrames.swap(frames_);
+    outerProjections.swap(projections_);
+    beginDrawing(pixels);
+    root.visit(*this);
+    flush();
+    assert(frames_.size() == 1 && "GLRenderer: a node's beginNode and endNode calls do not pair up");
+    frames_.swap(outerFrames);
+    projections_.swap(outerProjections);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
+    applyDirectorState();
+    picture.drawnThisFrame = true;
+    checkGLError("GLRenderer::drawOffscreen");
+    return true;
+}
+
+const RenderTarget* GLRenderer::drawnPicture(const Node* root) const {
+    auto it = offscreen_.find(root);
+    return it != offscreen_.end() && it->second.drawnThisFrame ? it->second.target.get() : nullptr;
+}
+
+const RenderTarget* GLRenderer::getOffscreenTarget(const Node& root) const {
+    auto it = offscreen_.find(&root);
+    return it != offscreen_.end() ? it->second.target.get() : nullptr;
+}
+
+void GLRenderer::drawOffscreenBlend(const Node* from, const Node& to, float weight) {
+    const RenderTarget* toPicture = drawnPicture(&to);
+    if (!toPicture) return;
+    const RenderTarget* fromPicture = drawnPicture(from);
+    flush();
+    const float w = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 1.0f;
+    const Size points = Director::getInstance()->getWinSize();
+    const Mat4 projection =
+        Mat4::orthographic(0, points.width, 0, points.height, -kOrthographicDepth, kOrthographicDepth);
+    // Both quads cover the window at the same depth: with the depth test on, the second would fail.
+    GLStateCache::getInstance().setDepthTest(false);
+    // The two shares add up to exactly 255, so a pixel both pictures share comes out unchanged.
+    const auto toShare = static_cast<uint8_t>(std::lround(w * 255));
+    const auto fromShare = static_cast<uint8_t>(255 - toShare);
+    const BlendFunc replace{GL_ONE, GL_ZERO};
+    if (fromPicture) {
+        drawWindowQuad(fromPicture->getTexture(), Color4B(fromShare, fromShare, fromShare, fromShare), replace,
+                       projection);
+    } else {
+        const float keep = 1 - w;
+        const auto channel = [keep](float c) {
+            return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * keep * 255));
+        };
+        drawWindowQuad(
+            0, Color4B(channel(clearColor_.r), channel(clearColor_.g), channel(clearColor_.b), channel(clearColor_.a)),
+            replace, projection);
+    }
+    drawWindowQuad(toPicture->getTexture(), Color4B(toShare, toShare, toShare, toShare), BlendFunc{GL_ONE, GL_ONE},
+                   projection);
+    applyDirectorState();
+}
+
+void GLRenderer::drawWindowQuad(unsigned texture, const Color4B& color, BlendFunc blend, const Mat4& projection) {
+    const Size points = Director::getInstance()->getWinSize();
+    batch_.clear();
+    batch_.push_back({0, 0, 0, color, 0, 0});
+    batch_.push_back({points.width, 0, 0, color, 1, 0});
+    batch_.push_back({0, points.height, 0, color, 0, 1});
+    batch_.push_back({points.width, points.height, 0, color, 1, 1});
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    drawBatch(projection);
+}
+
+void GLRenderer::releaseUndrawnPictures() {
+    for (auto it = offscreen_.begin(); it != offscreen_.end();) {
+        if (it->second.drawnThisFrame) {
+            it->second.drawnThisFrame = false;
+            ++it;
+        } else {
+            it->second.target->release();
+            it = offscreen_.erase(it);
+        }
+    }
 }
 
 void GLRenderer::beginNode(const Node& node) {
@@ -335,6 +439,11 @@ void GLRenderer::drawQuads(const Quad* quads, size_t count, const Texture2D* tex
 void GLRenderer::flush() {
     applyDirectorState();
     if (batch_.empty()) return;
+    drawBatch(projections_.empty() ? Mat4::identity() : projections_.back().matrix);
+}
+
+void GLRenderer::drawBatch(const Mat4& projection) {
+    if (batch_.empty()) return;
     GLProgram* program = batchTexture_ ? textureProgram_ : colorProgram_;
     if (!program || !program->isLinked() || !vertexBuffer_) {
         batch_.clear();
@@ -343,7 +452,7 @@ void GLRenderer::flush() {
     GLStateCache& state = GLStateCache::getInstance();
     program->use();
     // The batch is already in view space: only the projection is left to apply.
-    program->setUniformMVP(projections_.empty() ? Mat4::identity() : projections_.back().matrix);
+    program->setUniformMVP(projection);
     state.blendFunc(batchBlend_.src, batchBlend_.dst);
     if (batchTexture_) state.bindTexture2D(batchTexture_);
 
@@ -367,7 +476,7 @@ void GLRenderer::flush() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++drawCalls_;
     batch_.clear();
-    checkGLError("GLRenderer::flush");
+    checkGLError("GLRenderer::drawBatch");
 }
 
 }  // namespace engine

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
 #include "engine/render/Mat4.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShelfPacker.h"
 
@@ -21,8 +25,10 @@ class GLProgram;
 /// blend function and the projection stay the same; quads wholly outside the view are left out
 /// (they neither add vertices nor split a batch). A texture placed on a shared page is drawn from
 /// the page, so it batches with the others there. Textures upload on first use and again when
-/// their pixels change (only the changed rectangle, when a few rectangles were written). Main
-/// (GL) thread only; a GL context must be current for every call but the constructor.
+/// their pixels change (only the changed rectangle, when a few rectangles were written). Offscreen
+/// pictures are framebuffer objects with a colour texture, one per node drawn offscreen, made at the
+/// window's size in pixels and made again when that size changes. Main (GL) thread only; a GL
+/// context must be current for every call but the constructor.
 class GLRenderer : public Renderer {
 public:
     GLRenderer();
@@ -36,7 +42,7 @@ public:
     /// The previous context is gone and a new one is current: forgets every GL name (textures upload
     /// again on their next use) and creates programs and buffers anew.
     bool onNewContext();
-    /// Deletes this renderer's buffers (the context must still be current).
+    /// Deletes this renderer's buffers and offscreen pictures (the context must still be current).
     void releaseGL();
 
     /// Makes the director hand every frame's running scene to `renderFrame`.
@@ -56,6 +62,13 @@ public:
     void flush() override;
     Mat4 getModelViewProjection() const override;
     void addDrawCalls(unsigned count) override { drawCalls_ += count; }
+    bool drawOffscreen(Node& root) override;
+    void drawOffscreenBlend(const Node* from, const Node& to, float weight) override;
+
+    /// Offscreen pictures held now (each until the end of the first frame that does not draw it).
+    size_t getOffscreenPictureCount() const { return offscreen_.size(); }
+    /// The target holding `root`'s offscreen picture, or null.
+    const RenderTarget* getOffscreenTarget(const Node& root) const;
 
 private:
     struct Frame {
@@ -70,6 +83,10 @@ private:
         const Texture2D* owner;
         unsigned generation;
     };
+    struct OffscreenPicture {
+        std::unique_ptr<RenderTarget> target;
+        bool drawnThisFrame = false;
+    };
 
     /// The GL name of `texture`, uploading it if needed; 0 (untextured) if its pixels are unusable.
     unsigned textureName(const Texture2D* texture);
@@ -78,6 +95,17 @@ private:
     /// Uploads one rectangle of the texture's pixels into its GL texture `name`.
     void uploadRect(const Texture2D& texture, unsigned name, const PixelRect& rect);
     void applyDirectorState();
+    /// Sets the viewport and the frame's starting state, clears, and starts the transform stacks
+    /// with the orthographic view of the window.
+    void beginDrawing(const Size& pixels);
+    /// Draws the batch with `projection` as it is, without the director's state.
+    void drawBatch(const Mat4& projection);
+    /// One quad over the whole window, drawn at once with its own blend function.
+    void drawWindowQuad(unsigned texture, const Color4B& color, BlendFunc blend, const Mat4& projection);
+    /// The target of `root`'s picture if this frame drew it, else null.
+    const RenderTarget* drawnPicture(const Node* root) const;
+    /// Releases the pictures this frame did not draw into.
+    void releaseUndrawnPictures();
 
     std::vector<Frame> frames_;
     std::vector<Projection> projections_;
@@ -89,6 +117,7 @@ private:
     unsigned batchProjection_ = 0;
 
     std::unordered_map<unsigned, UploadedTexture> textures_;
+    std::unordered_map<const Node*, OffscreenPicture> offscreen_;
     GLProgram* textureProgram_ = nullptr;
     GLProgram* colorProgram_ = nullptr;
     unsigned vertexBuffer_ = 0;

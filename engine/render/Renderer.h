@@ -51,6 +51,24 @@ public:
     virtual Mat4 getModelViewProjection() const { return Mat4::identity(); }
     /// Counts draw calls a node made itself, so that the frame's figure includes them.
     virtual void addDrawCalls(unsigned count) { (void)count; }
+
+    // --- offscreen pictures ----------------------------------------------------------------------
+    /// Draws `root` and its subtree, as the frame would show it alone, into an offscreen picture of
+    /// the window's size in pixels kept for `root`, instead of into the frame. False if this renderer
+    /// has no offscreen pictures; then nothing was drawn. A picture that a frame does not draw into
+    /// is released at the end of that frame.
+    virtual bool drawOffscreen(Node& root) {
+        (void)root;
+        return false;
+    }
+    /// Covers the whole window with the pictures of `from` and `to` drawn this frame, mixed pixel by
+    /// pixel: `from` times (1 - weight) plus `to` times weight, weight from 0 to 1. A null `from`, or
+    /// one without a picture this frame, counts as the clear colour.
+    virtual void drawOffscreenBlend(const Node* from, const Node& to, float weight) {
+        (void)from;
+        (void)to;
+        (void)weight;
+    }
 };
 
 }  // namespace engine

@@ -31,7 +31,7 @@ public:
     // --- scenes -------------------------------------------------------------------------------
     /// Starts the first scene; it is entered on the next frame.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene on the next frame. A transition scene (`TransitionFade`) brings its
+    /// Replaces the running scene on the next frame. A transition scene (`TransitionCrossFade`) brings its
     /// scene in over its duration; a plain scene replaces at once.
     void replaceScene(Scene* scene);
     /// The scene being shown (during a transition: the transition).

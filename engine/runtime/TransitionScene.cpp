@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
@@ -71,42 +70,8 @@ void TransitionScene::cleanup() {
 }
 
 void TransitionScene::visit(Renderer& renderer) {
-    if (showsInScene()) {
-        inScene_->visit(renderer);
-    } else if (outScene_) {
-        outScene_->visit(renderer);
-    }
+    inScene_->visit(renderer);
     Scene::visit(renderer);
-}
-
-TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    return createAutoreleased<TransitionFade>(duration, scene, color);
-}
-
-bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
-    color_ = color;
-    return initWithDuration(duration, scene);
-}
-
-uint8_t TransitionFade::getOverlayOpacity() const {
-    const float p = getProgress();
-    const float alpha = p < 0.5f ? p * 2 : (1 - p) * 2;
-    return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
-}
-
-void TransitionFade::draw(Renderer& renderer) {
-    const uint8_t alpha = getOverlayOpacity();
-    if (alpha == 0) return;
-    const Size size = Director::getInstance()->getWinSize();
-    // Premultiplied, to blend like everything else with (ONE, ONE_MINUS_SRC_ALPHA).
-    const Color4B c(static_cast<uint8_t>(color_.r * alpha / 255), static_cast<uint8_t>(color_.g * alpha / 255),
-                    static_cast<uint8_t>(color_.b * alpha / 255), alpha);
-    Quad q;
-    q.bl = {0, 0, 0, c, 0, 0};
-    q.br = {size.width, 0, 0, c, 0, 0};
-    q.tl = {0, size.height, 0, c, 0, 0};
-    q.tr = {size.width, size.height, 0, c, 0, 0};
-    renderer.drawQuads(&q, 1, nullptr, BlendFunc::premultipliedAlpha());
 }
 
 }  // namespace engine

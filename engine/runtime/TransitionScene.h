@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 
@@ -29,11 +28,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
+    /// Draws the incoming scene; transitions that show both scenes override it.
     void visit(Renderer& renderer) override;
-
-protected:
-    /// Whether the incoming scene is the one shown at this point of the transition.
-    virtual bool showsInScene() const { return true; }
 
 private:
     void finish(float);
@@ -44,25 +40,6 @@ private:
     float duration_ = 0;
     float elapsed_ = 0;
     bool abandoned_ = false;
-};
-
-/// Fades the outgoing scene to a colour, then the incoming scene in from it.
-class TransitionFade : public TransitionScene {
-public:
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::black());
-    bool init(float duration, Scene* scene, const Color3B& color);
-
-    const Color3B& getFadeColor() const { return color_; }
-    /// Opacity (0 to 255) of the colour drawn over the scene at this point of the fade.
-    uint8_t getOverlayOpacity() const;
-    /// Draws the fade colour over the whole window, on top of the scene shown.
-    void draw(Renderer& renderer) override;
-
-protected:
-    bool showsInScene() const override { return getProgress() >= 0.5f; }
-
-private:
-    Color3B color_;
 };
 
 }  // namespace engine

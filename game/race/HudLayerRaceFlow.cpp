@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/TransitionScene.h"
+#include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/CorvaneGameAudio.h"
@@ -44,7 +44,7 @@ void replaceRunningSceneWithNewRace() {
         engine::log("HudLayer: the next race could not be built; staying on this screen");
         return;
     }
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kSceneTransitionSeconds, race));
+    engine::Director::getInstance()->replaceScene(engine::TransitionCrossFade::create(kSceneTransitionSeconds, race));
 }
 
 }  // namespace

@@ -42,6 +42,17 @@ def race(track, frames=None, input_lines=None, timeout=300, data_dir=None):
 
 
 class HeadlessRaceTest(unittest.TestCase):
+    def test_the_back_key_pauses_and_a_tap_on_redo_restarts_the_race(self):
+        # The race menu's redo button sits at (370, 125) points from the top-left corner of the
+        # default 1280 x 720 window.
+        drive = ["130 gas down", "300 gas up", "300 backkey"]
+        _, paused = race("9_0", frames=400, input_lines=drive)
+        start_x = float(paused[0]["x"])
+        self.assertGreater(float(paused[299]["x"]), start_x + 100, "the gas drove it off")
+        self.assertEqual(paused[-1]["x"], paused[310]["x"], "the back key paused the race")
+        _, redone = race("9_0", frames=400, input_lines=drive + ["330 tap 370 125"])
+        self.assertLess(abs(float(redone[-1]["x"]) - start_x), 50, "the new race stands at the start")
+
     def test_holding_gas_finishes_a_flat_track(self):
         # Gas pressed as soon as the race is on screen (frame 0 comes before the HUD exists) is held
         # back by the countdown and takes hold once it ends.

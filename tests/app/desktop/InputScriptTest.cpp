@@ -24,6 +24,18 @@ TEST(InputScriptTest, ReadsControlsAndTiltInFrameOrder) {
     EXPECT_FALSE(events[3].down);
 }
 
+TEST(InputScriptTest, ReadsTapsAndTheBackKey) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("200 tap 640.5 90\n150 backkey\n", events, error)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].frame, 150u);
+    EXPECT_EQ(events[0].control, InputEvent::Control::BackKey);
+    EXPECT_EQ(events[1].control, InputEvent::Control::Tap);
+    EXPECT_DOUBLE_EQ(events[1].x, 640.5);
+    EXPECT_DOUBLE_EQ(events[1].y, 90);
+}
+
 TEST(InputScriptTest, NamesTheLineItCannotRead) {
     const struct {
         const char* text;
@@ -37,6 +49,9 @@ TEST(InputScriptTest, NamesTheLineItCannotRead) {
         {"5 gas down now\n", "line 1"},
         {"5\n", "line 1"},
         {"-5 gas down\n", "line 1"},
+        {"5 tap 10\n", "line 1"},
+        {"5 tap 10 inf\n", "line 1"},
+        {"1 backkey\n5 backkey twice\n", "line 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,3 +1,6 @@
+#include <GLES2/gl2.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -9,11 +12,12 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/OffscreenSurface.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/SharedTexturePages.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TexturePage.h"
 #include "engine/runtime/GLView.h"
-#include "engine/runtime/TransitionScene.h"
+#include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/LabelTTF.h"
 
@@ -407,23 +411,92 @@ TEST_F(RenderTest, ASharedPageIsUploadedAgainInANewContextAndWhenTextChanges) {
     engine::SharedTexturePages::getInstance()->clear();
 }
 
-TEST_F(RenderTest, ACrossFadeDarkensTheWindowByItsOverlayOpacity) {
-    auto whiteScene = [] {
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(rendertest::QuadNode::create({kSceneWidth, kSceneHeight}, Color4B(), Color4B()));
-        return scene;
+engine::Scene* plainScene(Color4B color) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(rendertest::QuadNode::create({kSceneWidth, kSceneHeight}, color, color));
+    return scene;
+}
+
+/// Pixels of `frame` further than `tolerance` from `expected` in any colour channel.
+size_t pixelsOffColour(const engine::PixelBuffer& frame, Color4B expected, int tolerance) {
+    size_t off = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const Color4B got = frame.at(x, y);
+            off += std::abs(got.r - expected.r) > tolerance || std::abs(got.g - expected.g) > tolerance ||
+                   std::abs(got.b - expected.b) > tolerance;
+        }
+    }
+    return off;
+}
+
+TEST_F(RenderTest, ACrossFadeBlendsTheOldSceneIntoTheNewOnePixelByPixel) {
+    const Color4B red(255, 0, 0, 255);
+    const Color4B blue(0, 0, 255, 255);
+    struct Row {
+        float scale;
+        bool depthTest;
     };
-    render(whiteScene());
-    auto* fade = engine::TransitionFade::create(1.0f, whiteScene());
+    for (const Row& row : {Row{1, false}, Row{2, true}}) {
+        SCOPED_TRACE(row.scale);
+        director()->reset();
+        useScale(row.scale);
+        director()->setDepthTest(row.depthTest);
+        render(plainScene(red));
+        engine::Scene* blueScene = plainScene(blue);
+        auto* fade = engine::TransitionCrossFade::create(1.0f, blueScene);
+        fade->retain();
+        director()->replaceScene(fade);
+
+        driver.runUntil([&] { return fade->getInSceneWeight() >= 0.5f; }, 120);
+        const float weight = fade->getInSceneWeight();
+        ASSERT_NEAR(weight, 0.5f, 0.02f);
+        const engine::PixelBuffer halfway = surface_->readPixels();
+        const Color4B mixed(static_cast<uint8_t>(std::lround(255 * (1 - weight))), 0,
+                            static_cast<uint8_t>(std::lround(255 * weight)), 255);
+        EXPECT_EQ(pixelsOffColour(halfway, mixed, 3), 0u) << "both scenes in every pixel, half and half";
+        EXPECT_EQ(renderer_->getOffscreenPictureCount(), 2u);
+        const engine::RenderTarget* target = renderer_->getOffscreenTarget(*blueScene);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->getWidth(), static_cast<int>(kSceneWidth * row.scale)) << "sized in pixels";
+        EXPECT_EQ(target->getHeight(), static_cast<int>(kSceneHeight * row.scale));
+        const GLuint framebuffer = target->getFramebuffer();
+        const GLuint texture = target->getTexture();
+        ASSERT_TRUE(glIsFramebuffer(framebuffer));
+
+        driver.runUntil([&] { return director()->getRunningScene() != fade; }, 120);
+        EXPECT_EQ(director()->getRunningScene(), blueScene);
+        EXPECT_EQ(pixelsOffColour(surface_->readPixels(), blue, 0), 0u) << "the last frame is all new";
+        EXPECT_EQ(renderer_->getOffscreenPictureCount(), 0u) << "the pictures go with the transition";
+        EXPECT_FALSE(glIsFramebuffer(framebuffer));
+        EXPECT_FALSE(glIsTexture(texture));
+        fade->release();
+    }
+}
+
+TEST_F(RenderTest, CrossFadePicturesFollowTheWindowSizeInPixels) {
+    render(plainScene(Color4B(255, 0, 0, 255)));
+    engine::Scene* blueScene = plainScene(Color4B(0, 0, 255, 255));
+    auto* fade = engine::TransitionCrossFade::create(1.0f, blueScene);
+    fade->retain();
     director()->replaceScene(fade);
-    driver.runUntil([&] { return fade->getProgress() >= 0.25f; }, 120);
-    const uint8_t overlay = fade->getOverlayOpacity();
-    ASSERT_GT(overlay, 100);
-    ASSERT_LT(overlay, 200);
-    const auto expected = static_cast<uint8_t>(255 - overlay);
-    const PixelCheck checks[] = {{"window centre", 80, 60, {expected, expected, expected, 255}},
-                                 {"lower-left corner", 0, 0, {expected, expected, expected, 255}}};
-    expectPixels(surface_->readPixels(), checks, std::size(checks), 2);
+    driver.advance(15);
+    const engine::RenderTarget* target = renderer_->getOffscreenTarget(*blueScene);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getWidth(), static_cast<int>(kSceneWidth));
+
+    // The window grows to twice its pixels mid-fade: the next frame draws into pictures of the new size.
+    useScale(2);
+    driver.step();
+    target = renderer_->getOffscreenTarget(*blueScene);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getWidth(), static_cast<int>(kSceneWidth * 2));
+    EXPECT_EQ(target->getHeight(), static_cast<int>(kSceneHeight * 2));
+    const float weight = fade->getInSceneWeight();
+    const Color4B mixed(static_cast<uint8_t>(std::lround(255 * (1 - weight))), 0,
+                        static_cast<uint8_t>(std::lround(255 * weight)), 255);
+    EXPECT_EQ(pixelsOffColour(surface_->readPixels(), mixed, 3), 0u);
+    fade->release();
 }
 
 TEST_F(RenderTest, GLErrorsAreLoggedInDebugBuilds) {

@@ -1,12 +1,14 @@
 #include "engine/runtime/Director.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/TouchDispatcher.h"
-#include "engine/runtime/TransitionScene.h"
+#include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -37,12 +39,54 @@ public:
         note("exit");
         Scene::onExit();
     }
+    void cleanup() override {
+        note("cleanup");
+        Scene::cleanup();
+    }
 
 private:
     void note(const char* event) { journal_->push_back(name_ + "." + event); }
 
     std::string name_;
     std::vector<std::string>* journal_ = nullptr;
+};
+
+/// A renderer that notes the nodes it is handed and, when it has offscreen pictures, what a frame
+/// draws offscreen and how it blends the pictures.
+class SceneRecorder : public Renderer {
+public:
+    explicit SceneRecorder(bool hasOffscreenPictures) : hasOffscreenPictures_(hasOffscreenPictures) {}
+
+    void beginNode(const Node& node) override { begun.push_back(&node); }
+    void endNode(const Node&) override {}
+    void drawQuads(const Quad*, size_t, const Texture2D*, BlendFunc) override {}
+    bool drawOffscreen(Node& root) override {
+        if (!hasOffscreenPictures_) return false;
+        offscreen.push_back(&root);
+        root.visit(*this);
+        return true;
+    }
+    void drawOffscreenBlend(const Node* from, const Node& to, float weight) override {
+        blends.push_back({from, &to, weight});
+    }
+
+    struct Blend {
+        const Node* from;
+        const Node* to;
+        float weight;
+    };
+    void clear() {
+        begun.clear();
+        offscreen.clear();
+        blends.clear();
+    }
+
+    std::vector<const Node*> begun;
+    std::vector<const Node*> offscreen;
+    std::vector<Blend> blends;
+
+private:
+    bool hasOffscreenPictures_;
 };
 
 }  // namespace
@@ -70,8 +114,9 @@ TEST_F(DirectorTest, CrossFadeOrdersTheEventsOfBothScenes) {
     driver.step();
     journal.clear();
 
+    // Headless: no frame renderer, so neither scene is drawn, yet the transition runs its course.
     JournalScene* race = makeScene("race");
-    director()->replaceScene(TransitionFade::create(0.15f, race));
+    director()->replaceScene(TransitionCrossFade::create(0.15f, race));
     driver.step();
     EXPECT_EQ(journal, (std::vector<std::string>{"menu.exitStart", "race.enter"}));
     EXPECT_FALSE(director()->getTouchDispatcher()->isDispatchEvents()) << "no taps reach either scene mid-fade";
@@ -81,7 +126,8 @@ TEST_F(DirectorTest, CrossFadeOrdersTheEventsOfBothScenes) {
     driver.advance(8);
     EXPECT_EQ(journal.size(), 2u);
     driver.step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"menu.exitStart", "race.enter", "menu.exit", "race.enterFinished"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.exitStart", "race.enter", "menu.exit", "menu.cleanup",
+                                                 "race.enterFinished"}));
     EXPECT_EQ(director()->getRunningScene(), race);
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
     EXPECT_TRUE(race->isRunning());
@@ -89,20 +135,86 @@ TEST_F(DirectorTest, CrossFadeOrdersTheEventsOfBothScenes) {
     menu->release();
 }
 
-TEST_F(DirectorTest, FadeShowsTheOldSceneFirstThenTheNewOne) {
+TEST_F(DirectorTest, CrossFadeWeightGrowsLinearlyOverItsDuration) {
     director()->runWithScene(makeScene("menu"));
     driver.step();
-    auto* fade = TransitionFade::create(1.0f, makeScene("race"));
+    auto* fade = TransitionCrossFade::create(1.0f, makeScene("race"));
     fade->retain();
     director()->replaceScene(fade);
     driver.step();
-    driver.advance(15);  // a quarter of the way
-    EXPECT_NEAR(fade->getOverlayOpacity(), 128, 5);
-    driver.advance(15);  // halfway: fully covered
-    EXPECT_NEAR(fade->getOverlayOpacity(), 255, 5);
-    driver.advance(30);
-    EXPECT_NEAR(fade->getOverlayOpacity(), 0, 5);
+    struct Row {
+        int frames;  // since the fade came on stage, at 1/60 s each
+        float weight;
+    };
+    const Row rows[] = {{0, 0.0f}, {15, 0.25f}, {30, 0.5f}, {45, 0.75f}, {59, 59.0f / 60}};
+    int done = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frames);
+        driver.advance(row.frames - done);
+        done = row.frames;
+        EXPECT_NEAR(fade->getInSceneWeight(), row.weight, 1e-4f);
+        EXPECT_EQ(director()->getRunningScene(), fade);
+    }
+    driver.step();
+    EXPECT_NE(director()->getRunningScene(), fade);
     fade->release();
+}
+
+TEST_F(DirectorTest, CrossFadeDrawsBothScenesOffscreenAndBlendsThem) {
+    JournalScene* menu = makeScene("menu");
+    director()->runWithScene(menu);
+    driver.step();
+    JournalScene* race = makeScene("race");
+    auto* fade = TransitionCrossFade::create(1.0f, race);
+    director()->replaceScene(fade);
+    SceneRecorder recorder(true);
+    director()->setFrameRenderer([&](Scene* scene) {
+        recorder.clear();
+        scene->visit(recorder);
+    });
+    for (int frame = 0; frame < 60; frame += 20) {
+        SCOPED_TRACE(frame);
+        driver.step();
+        EXPECT_EQ(recorder.offscreen, (std::vector<const Node*>{menu, race}));
+        ASSERT_EQ(recorder.blends.size(), 1u);
+        EXPECT_EQ(recorder.blends[0].from, menu);
+        EXPECT_EQ(recorder.blends[0].to, race);
+        EXPECT_FLOAT_EQ(recorder.blends[0].weight, fade->getInSceneWeight());
+        driver.advance(19);
+    }
+    driver.advance(2);
+    ASSERT_EQ(director()->getRunningScene(), race);
+    EXPECT_TRUE(recorder.offscreen.empty()) << "after the fade the scene is drawn straight into the frame";
+    EXPECT_TRUE(recorder.blends.empty());
+    EXPECT_EQ(recorder.begun.front(), race);
+}
+
+TEST_F(DirectorTest, WithoutOffscreenPicturesCrossFadeShowsTheSceneWithTheLargerShare) {
+    JournalScene* menu = makeScene("menu");
+    director()->runWithScene(menu);
+    driver.step();
+    JournalScene* race = makeScene("race");
+    auto* fade = TransitionCrossFade::create(1.0f, race);
+    director()->replaceScene(fade);
+    SceneRecorder recorder(false);
+    director()->setFrameRenderer([&](Scene* scene) {
+        recorder.clear();
+        scene->visit(recorder);
+    });
+    struct Row {
+        int frames;  // since the fade came on stage
+        const Node* shown;
+    };
+    const Row rows[] = {{0, menu}, {25, menu}, {35, race}, {59, race}};
+    int done = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frames);
+        driver.advance(row.frames - done);
+        done = row.frames;
+        ASSERT_FALSE(recorder.begun.empty());
+        EXPECT_EQ(recorder.begun.front(), row.shown);
+        EXPECT_EQ(std::count(recorder.begun.begin(), recorder.begun.end(), row.shown == menu ? race : menu), 0);
+    }
 }
 
 TEST_F(DirectorTest, ReplacingATransitionMidwayTakesBothOfItsScenesOffStage) {
@@ -111,15 +223,15 @@ TEST_F(DirectorTest, ReplacingATransitionMidwayTakesBothOfItsScenesOffStage) {
     driver.step();
     JournalScene* race = makeScene("race");
     race->retain();  // looked at after the director has let it go
-    director()->replaceScene(TransitionFade::create(0.5f, race));
+    director()->replaceScene(TransitionCrossFade::create(0.5f, race));
     driver.step();
     journal.clear();
 
     JournalScene* other = makeScene("other");
     director()->replaceScene(other);
     driver.step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"menu.exit", "race.exitStart", "race.exit", "other.enter",
-                                                 "other.enterFinished"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.exit", "menu.cleanup", "race.exitStart", "race.exit",
+                                                 "race.cleanup", "other.enter", "other.enterFinished"}));
     EXPECT_FALSE(race->isRunning());
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
     driver.advance(60);  // the abandoned fade must not finish later and bring its scene back

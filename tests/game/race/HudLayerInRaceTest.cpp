@@ -2,6 +2,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/Scene.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
@@ -78,6 +79,37 @@ TEST_F(HudLayerInRaceTest, RedoLeavesTheRaceForANewOneOnTheSameTrack) {
     EXPECT_EQ(SelectLevelScene::getTerrainNumber(), 9u);
     EXPECT_EQ(SelectLevelScene::getLevelNumber(), 0u);
     EXPECT_NE(manager()->getGamePlayScenePtr(), nullptr);
+}
+
+TEST_F(HudLayerInRaceTest, EveryWayOutOfTheRaceCrossFadesIntoTheNextScene) {
+    struct Row {
+        const char* exit;
+        void (*press)(HudLayer* hud);
+        bool finishFirst;
+    };
+    const Row rows[] = {{"continue", [](HudLayer* h) { h->continueCallback(nullptr); }, true},
+                        {"redo", [](HudLayer* h) { h->redoCallback(nullptr); }, false},
+                        {"main menu", [](HudLayer* h) { h->mainMenuCallback(nullptr); }, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.exit);
+        director()->reset();
+        SelectLevelScene::setLevelNumber(0);
+        startRace();
+        runCountdown();
+        if (row.finishFirst) {
+            hud->finishedRace();
+            runSeconds(2.1f);
+        }
+        row.press(hud);
+        auto* fade = dynamic_cast<engine::TransitionCrossFade*>(director()->getNextScene());
+        ASSERT_NE(fade, nullptr) << "the new scene comes in through a cross-fade";
+        EXPECT_FLOAT_EQ(fade->getDuration(), 0.15f);
+        GamePlayScene* next = manager()->getGamePlayScenePtr();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(fade->getInScene(), next->getParent());
+        finishTransition();
+        EXPECT_EQ(director()->getRunningScene(), next->getParent());
+    }
 }
 
 TEST_F(HudLayerInRaceTest, ContinueAfterTheFinishRacesTheNextTrack) {
