@@ -239,5 +239,5 @@ void HudLayer::settingsCallback(engine::Ref*) {
         if (GamePlayScene* scene = raceScene()) scene->setIsPhysicsRunning(false);
         engine::Director::getInstance()->resume();
     }
-    // The options popover joins here: CorvaneGameManager::showOptionsPopoverInActiveScene(true).
+    CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(true);
 }

@@ -96,6 +96,14 @@ public:
     /// Sets up the audio facade's gains, then loads the scoreboard settings.
     void loadGameConfiguration();
 
+    // --- the options popover -------------------------------------------------------------------
+    /// The popover's tag on the running scene.
+    static constexpr int kOptionsPopoverTag = 1122;
+    /// Adds the options popover to the running scene (true) or removes it (false); nothing when it
+    /// is already so, or when no scene runs.
+    void showOptionsPopoverInActiveScene(bool show);
+    bool getIsOptionsPopoverShowing() const { return isOptionsPopoverShowing; }
+
     // --- audio ---------------------------------------------------------------------------------
     /// The audio facade, set up again first when it was released (after each race); null only
     /// if it could not be created.
@@ -142,6 +150,8 @@ private:
     engine::RefPtr<CorvaneGameAudio> gameAudio;
     // Set when an unreadable preferences file could not be moved aside: it is then never overwritten.
     bool preferencesFileProtected = false;
+    // True exactly while a popover this manager added is on the running scene.
+    bool isOptionsPopoverShowing = false;
 
     // === remote configuration (CorvaneGameManagerRemoteConfig.cpp) ===============================
 public:
