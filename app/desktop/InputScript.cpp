@@ -27,7 +27,8 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
         InputEvent event;
         event.frame = static_cast<unsigned>(std::stoul(frameText));
         std::string what;
-        if (!(words >> what)) return fail("a control, \"tilt\", \"tap\" or \"backkey\" must follow the frame");
+        if (!(words >> what))
+            return fail("a control, \"tilt\", \"tap\", \"touch\" or \"backkey\" must follow the frame");
         if (what == "tilt") {
             event.control = InputEvent::Control::Tilt;
             if (!(words >> event.x >> event.y >> event.z) || !std::isfinite(event.x) || !std::isfinite(event.y) ||
@@ -39,6 +40,15 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
             if (!(words >> event.x >> event.y) || !std::isfinite(event.x) || !std::isfinite(event.y)) {
                 return fail("tap wants two numbers X Y");
             }
+        } else if (what == "touch") {
+            event.control = InputEvent::Control::Touch;
+            std::string phase;
+            if (!(words >> event.x >> event.y >> phase) || !std::isfinite(event.x) || !std::isfinite(event.y) ||
+                (phase != "down" && phase != "move" && phase != "up")) {
+                return fail("touch wants two numbers X Y and \"down\", \"move\" or \"up\"");
+            }
+            event.down = phase == "down";
+            event.move = phase == "move";
         } else if (what == "backkey") {
             event.control = InputEvent::Control::BackKey;
         } else {
@@ -51,7 +61,8 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
             } else if (what == "back") {
                 event.control = InputEvent::Control::Back;
             } else {
-                return fail("unknown control \"" + what + "\" (gas, brake, forward, back, tilt, tap or backkey)");
+                return fail("unknown control \"" + what +
+                            "\" (gas, brake, forward, back, tilt, tap, touch or backkey)");
             }
             std::string state;
             if (!(words >> state) || (state != "down" && state != "up")) return fail("a control is \"down\" or \"up\"");

@@ -7,15 +7,18 @@
 ///   FRAME gas|brake|forward|back down|up
 ///   FRAME tilt X Y Z
 ///   FRAME tap X Y        (a touch down and up, X and Y in points from the window's top-left corner)
+///   FRAME touch X Y down|move|up   (one finger of its own, put down, moved and lifted: a drag)
 ///   FRAME backkey
 /// with '#' starting a comment. Frames count from 0, the first frame the race runs.
 struct InputEvent {
-    enum class Control { Gas, Brake, Forward, Back, Tilt, Tap, BackKey };
+    enum class Control { Gas, Brake, Forward, Back, Tilt, Tap, Touch, BackKey };
 
     unsigned frame = 0;
     Control control = Control::Gas;
     bool down = false;
-    double x = 0, y = 0, z = 0;  // tilt in g; a tap's point in x and y
+    /// A touch that moves (neither down nor up).
+    bool move = false;
+    double x = 0, y = 0, z = 0;  // tilt in g; a tap's or touch's point in x and y
 };
 
 /// The events of a script in frame order (lines of the same frame keep their order); false with

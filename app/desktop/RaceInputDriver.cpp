@@ -13,19 +13,27 @@ namespace {
 // Touch ids well away from the mouse's, one per control, then one for taps.
 constexpr int kFirstTouchId = 100;
 constexpr int kTapTouchId = kFirstTouchId + 4;
+constexpr int kDragTouchId = kTapTouchId + 1;
 
 engine::Vec2 centreOf(const engine::Rect& rect) { return {rect.getMidX(), rect.getMidY()}; }
+
+// The script counts from the top, as a screenshot does; touches count from the bottom.
+engine::Vec2 screenPoint(double x, double y) {
+    return {static_cast<float>(x), engine::Director::getInstance()->getWinSize().height - static_cast<float>(y)};
+}
 
 }  // namespace
 
 RaceInputDriver::RaceInputDriver(std::vector<InputEvent> events) : events_(std::move(events)) {
     for (engine::Touch*& touch : touches_) touch = new engine::Touch();
     tapTouch_ = new engine::Touch();
+    dragTouch_ = new engine::Touch();
 }
 
 RaceInputDriver::~RaceInputDriver() {
     for (engine::Touch* touch : touches_) touch->release();
     tapTouch_->release();
+    dragTouch_->release();
 }
 
 void RaceInputDriver::deliverFrame(unsigned frame) {
@@ -47,6 +55,8 @@ void RaceInputDriver::deliverFrame(unsigned frame) {
             engine::Director::getInstance()->getAccelerometerDispatcher()->dispatch(sample);
         } else if (event.control == InputEvent::Control::Tap) {
             tap(event.x, event.y);
+        } else if (event.control == InputEvent::Control::Touch) {
+            touch(event);
         } else if (event.control == InputEvent::Control::BackKey) {
             engine::Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked();
         } else {
@@ -79,10 +89,32 @@ void RaceInputDriver::press(InputEvent::Control control, bool down) {
 }
 
 void RaceInputDriver::tap(double x, double y) {
-    // The script counts from the top, as a screenshot does; touches count from the bottom.
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 point(static_cast<float>(x), director->getWinSize().height - static_cast<float>(y));
-    tapTouch_->begin(kTapTouchId, point);
-    director->getTouchDispatcher()->touchesBegan({tapTouch_});
-    director->getTouchDispatcher()->touchesEnded({tapTouch_});
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    tapTouch_->begin(kTapTouchId, screenPoint(x, y));
+    dispatcher->touchesBegan({tapTouch_});
+    dispatcher->touchesEnded({tapTouch_});
+}
+
+void RaceInputDriver::touch(const InputEvent& event) {
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    const engine::Vec2 point = screenPoint(event.x, event.y);
+    if (event.down) {
+        // A second "down" without an "up" lifts the finger first, as a phone never reports two.
+        if (dragging_) dispatcher->touchesEnded({dragTouch_});
+        dragTouch_->begin(kDragTouchId, point);
+        dragging_ = true;
+        dispatcher->touchesBegan({dragTouch_});
+        return;
+    }
+    if (!dragging_) {
+        engine::log("headless input: a touch %s without a touch down is ignored", event.move ? "move" : "up");
+        return;
+    }
+    dragTouch_->moveTo(point);
+    if (event.move) {
+        dispatcher->touchesMoved({dragTouch_});
+    } else {
+        dragging_ = false;
+        dispatcher->touchesEnded({dragTouch_});
+    }
 }

@@ -10,7 +10,8 @@ class Touch;
 
 /// Plays a recorded player into the game the way a phone would: each control goes down as a touch
 /// at the centre of the HUD's button, tilt arrives as an accelerometer sample, a tap is a touch that
-/// goes down and up at its point, the back key goes to the keypad dispatcher. So the headless race
+/// goes down and up at its point, a scripted touch goes down, moves and lifts as one finger, the back
+/// key goes to the keypad dispatcher. So the headless race
 /// runs the whole input path, from the touch dispatcher to the vehicle.
 class RaceInputDriver {
 public:
@@ -25,10 +26,13 @@ public:
 private:
     void press(InputEvent::Control control, bool down);
     void tap(double x, double y);
+    void touch(const InputEvent& event);
 
     std::vector<InputEvent> events_;
     size_t next_ = 0;
     engine::Touch* touches_[4] = {nullptr, nullptr, nullptr, nullptr};
     engine::Touch* tapTouch_ = nullptr;
+    engine::Touch* dragTouch_ = nullptr;
+    bool dragging_ = false;
     bool held_[4] = {false, false, false, false};
 };

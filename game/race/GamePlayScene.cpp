@@ -220,6 +220,11 @@ void GamePlayScene::onExit() {
 
 void GamePlayScene::keyBackClicked() {
     if (isExiting) return;
-    // The options popover, when open, takes the back key first; it joins with the options screen.
-    if (HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer()) hud->setGamePaused(!hud->getIsGamePaused());
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    // An open options popover takes the back key: it closes without saving, and the pause stays.
+    if (manager->getIsOptionsPopoverShowing()) {
+        manager->showOptionsPopoverInActiveScene(false);
+        return;
+    }
+    if (HudLayer* hud = manager->getHudLayer()) hud->setGamePaused(!hud->getIsGamePaused());
 }
