@@ -36,6 +36,28 @@ TEST(InputScriptTest, ReadsTapsAndTheBackKey) {
     EXPECT_DOUBLE_EQ(events[1].y, 90);
 }
 
+TEST(InputScriptTest, ReadsTouchesGoingDownMovingAndLifting) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("12 touch 300 80 up\n10 touch 100.5 80 down\n11 touch 200 81 move\n", events, error))
+        << error;
+    const struct {
+        unsigned frame;
+        double x, y;
+        bool down, move;
+    } expected[] = {{10, 100.5, 80, true, false}, {11, 200, 81, false, true}, {12, 300, 80, false, false}};
+    ASSERT_EQ(events.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].control, InputEvent::Control::Touch);
+        EXPECT_EQ(events[i].frame, expected[i].frame);
+        EXPECT_DOUBLE_EQ(events[i].x, expected[i].x);
+        EXPECT_DOUBLE_EQ(events[i].y, expected[i].y);
+        EXPECT_EQ(events[i].down, expected[i].down);
+        EXPECT_EQ(events[i].move, expected[i].move);
+    }
+}
+
 TEST(InputScriptTest, NamesTheLineItCannotRead) {
     const struct {
         const char* text;
@@ -52,6 +74,10 @@ TEST(InputScriptTest, NamesTheLineItCannotRead) {
         {"5 tap 10\n", "line 1"},
         {"5 tap 10 inf\n", "line 1"},
         {"1 backkey\n5 backkey twice\n", "line 2"},
+        {"5 touch 10 20\n", "line 1"},
+        {"5 touch 10 20 press\n", "line 1"},
+        {"1 touch 1 2 down\n5 touch nan 20 move\n", "line 2"},
+        {"5 touch 10 20 up again\n", "line 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

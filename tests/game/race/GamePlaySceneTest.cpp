@@ -2,23 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <string>
+#include <tuple>
 
+#include "data/TestFiles.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/String.h"
 #include "engine/platform/HeadlessDriver.h"
+#include "engine/render/PixelBuffer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/data/CorvaneGameUtility.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
+#include "game/race/OptionsMenuPopoverLayer.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterRagdoll.h"
 #include "game/vehicles/CharacterSnowmobile.h"
@@ -249,6 +257,63 @@ TEST_F(RaceSceneTest, BackKeyPausesAndPausingStopsThePhysics) {
     EXPECT_FALSE(hud->getIsGamePaused());
     EXPECT_TRUE(scene->getIsPhysicsRunning());
     EXPECT_EQ(scene->getSmoothedFrameTime(), smoothed) << "the pause does not disturb the smoothed time";
+}
+
+TEST_F(RaceSceneTest, BackKeyClosesTheOptionsPopoverWithoutSavingAndTheRaceStaysPaused) {
+    // The slider pictures, so that a drag has something to move.
+    const std::string art = dataFolder->path() + "/art/";
+    ASSERT_EQ(::mkdir(art.c_str(), 0755), 0);
+    for (const auto& [name, width, height] : {std::tuple<const char*, int, int>{"blankPanel.png", 240, 160},
+                                              {"sliderBar.png", 480, 32},
+                                              {"sliderCircle.png", 64, 64}}) {
+        engine::PixelBuffer pixels;
+        pixels.width = width;
+        pixels.height = height;
+        pixels.rgba.assign(static_cast<size_t>(width) * height * 4, 255);
+        ASSERT_TRUE(pixels.writePng(art + name));
+    }
+    engine::FileUtils::getInstance()->setSearchPaths({std::string(WINTROVALE_FIXTURES) + "/e2e", art});
+
+    engine::Dictionary* options = engine::Dictionary::create();
+    options->setObject(engine::String::create("0.20"), OptionsMenuPopoverLayer::kOptionsSoundEffectGain);
+    options->setObject(engine::String::create("0.25"), OptionsMenuPopoverLayer::kOptionsMusicGain);
+    options->setObject(engine::String::create("0.50"), OptionsMenuPopoverLayer::kOptionsTiltSensitivity);
+    options->setObject(engine::String::create("0"), OptionsMenuPopoverLayer::kTouchControlEnabled);
+    ASSERT_TRUE(CorvaneGameUtility::saveDictionaryToFile(options, OptionsMenuPopoverLayer::kOptionsFileName));
+
+    GamePlayScene* scene = startRace();
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    HudLayer* hud = manager->getHudLayer();
+    driver.advance(10);
+    scene->keyBackClicked();
+    ASSERT_TRUE(hud->getIsGamePaused());
+    std::string before;
+    ASSERT_TRUE(TestFiles::readFile(dataFolder->path() + "/" + OptionsMenuPopoverLayer::kOptionsFileName, before));
+
+    hud->settingsCallback(nullptr);
+    ASSERT_TRUE(manager->getIsOptionsPopoverShowing());
+    auto* popover = dynamic_cast<OptionsMenuPopoverLayer*>(
+        engine::Director::getInstance()->getRunningScene()->getChildByTag(CorvaneGameManager::kOptionsPopoverTag));
+    ASSERT_NE(popover, nullptr);
+    ASSERT_NE(popover->getEffectKnob(), nullptr);
+    const engine::Vec2 knob = popover->getEffectKnob()->getPosition();
+    popover->updateSlidersWithTouchLocaiton(knob);
+    popover->updateSlidersWithTouchLocaiton({popover->getSliderMaxX() - 1, knob.y});
+    const float dragged = popover->getEffectGainValue();
+    EXPECT_GT(dragged, 0.99f);
+    driver.advance(5);
+
+    scene->keyBackClicked();
+    EXPECT_FALSE(manager->getIsOptionsPopoverShowing());
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildByTag(CorvaneGameManager::kOptionsPopoverTag),
+              nullptr);
+    EXPECT_TRUE(hud->getIsGamePaused()) << "the back key closed the popover and did not unpause";
+    std::string after;
+    ASSERT_TRUE(TestFiles::readFile(dataFolder->path() + "/" + OptionsMenuPopoverLayer::kOptionsFileName, after));
+    EXPECT_EQ(after, before) << "closing by the back key saves nothing";
+
+    scene->keyBackClicked();
+    EXPECT_FALSE(hud->getIsGamePaused()) << "with the popover gone the back key pauses and resumes again";
 }
 
 TEST_F(RaceSceneTest, ExitSequenceReleasesTheRaceAndIgnoresTheBackKey) {
