@@ -7,6 +7,7 @@
 
 #include "TestFileSystem.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/runtime/DeviceDispatchers.h"
 #include "engine/runtime/Director.h"
@@ -87,7 +88,7 @@ protected:
     DesktopGameServices services{dir.file("gameServices.txt")};
     engine::Scene* scene = nullptr;
     SceneLayer* beneath = nullptr;
-    engine::RefPtr<engine::Touch> touch{new engine::Touch()};
+    engine::RefPtr<engine::Touch> touch = engine::RefPtr<engine::Touch>::adopt(new engine::Touch());
     engine::HeadlessDriver driver;
 };
 
