@@ -37,7 +37,8 @@ ALLOWED = {
     "menus": {"audio", "shell"},  # the sound menu item reaches the manager's audio
     "track": {"level", "draw", "menus"},
     "vehicles": {"physics", "audio", "data", "level", "track", "menus"},  # the racers replay from start to finish, the rider parks by the start mark
-    "race": {"audio", "data", "level", "menus", "physics", "services", "shell", "track", "vehicles", "draw"},
+    # The race posts the achievements by the ids the desktop host shows.
+    "race": {"audio", "contract", "data", "level", "menus", "physics", "services", "shell", "track", "vehicles", "draw"},
     "shell": {"audio", "data", "level", "race", "services", "track"},
     # Files directly in game/ (the version string) stand apart from the subsystems.
     "": set(),

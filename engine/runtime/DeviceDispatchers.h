@@ -92,18 +92,40 @@ private:
 class KeypadDispatcher {
 public:
     void addDelegate(KeypadDelegate* delegate) { delegates_.add(delegate); }
-    void removeDelegate(KeypadDelegate* delegate) { delegates_.remove(delegate); }
+    void removeDelegate(KeypadDelegate* delegate) {
+        if (modal_ == delegate) modal_ = nullptr;
+        delegates_.remove(delegate);
+    }
     bool hasDelegate(const KeypadDelegate* delegate) const { return delegates_.contains(delegate); }
-    void removeAllDelegates() { delegates_.clear(); }
+    void removeAllDelegates() {
+        modal_ = nullptr;
+        delegates_.clear();
+    }
+    /// While set (and added), only this delegate hears the keys, so that a screen laid over a scene
+    /// answers the back key without the scene beneath leaving too. Null ends it; removing the
+    /// delegate ends it as well.
+    void setModalDelegate(KeypadDelegate* delegate) { modal_ = delegate; }
+    KeypadDelegate* getModalDelegate() const { return modal_; }
     void dispatchBackClicked() {
+        if (KeypadDelegate* modal = modalIfAdded()) {
+            modal->keyBackClicked();
+            return;
+        }
         delegates_.forEach([](KeypadDelegate* d) { d->keyBackClicked(); });
     }
     void dispatchMenuClicked() {
+        if (KeypadDelegate* modal = modalIfAdded()) {
+            modal->keyMenuClicked();
+            return;
+        }
         delegates_.forEach([](KeypadDelegate* d) { d->keyMenuClicked(); });
     }
 
 private:
+    KeypadDelegate* modalIfAdded() const { return modal_ && delegates_.contains(modal_) ? modal_ : nullptr; }
+
     DelegateList<KeypadDelegate> delegates_;
+    KeypadDelegate* modal_ = nullptr;
 };
 
 }  // namespace engine

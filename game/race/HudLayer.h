@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "game/contract/GameServiceIds.h"
 
 namespace engine {
 class Dictionary;
@@ -83,12 +84,12 @@ public:
 
     // --- game-services achievements -------------------------------------------------------------
     /// Finishing the tenth track of terrain 0, 1 or 2.
-    static constexpr const char* kAreaCompleteAchievementIds[3] = {"CgkIqv3trailEAIQDA", "CgkIqv3trailEAIQDB",
-                                                                   "CgkIqv3trailEAIQDC"};
+    static constexpr const char* const (&kAreaCompleteAchievementIds)[3] =
+        contract::gameServiceIds::kAreaCompleteAchievementIds;
     /// The first counted race, and again with every tenth.
-    static constexpr const char* kFirstRaceAchievementId = "CgkIqv3trailEAIQDD";
-    static constexpr const char* kTenRacesAchievementId = "CgkIqv3trailEAIQDE";
-    static constexpr const char* kHundredRacesAchievementId = "CgkIqv3trailEAIQDF";
+    static constexpr const char* kFirstRaceAchievementId = contract::gameServiceIds::kFirstRaceAchievementId;
+    static constexpr const char* kTenRacesAchievementId = contract::gameServiceIds::kTenRacesAchievementId;
+    static constexpr const char* kHundredRacesAchievementId = contract::gameServiceIds::kHundredRacesAchievementId;
 
     /// An achievement to post: its id and the text that goes with it (" " or "").
     struct AchievementPost {

@@ -4,22 +4,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "game/contract/GameServiceIds.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/services/CorvaneGooglePlayServices.h"
 
 namespace {
 
 using corvane::CorvaneGooglePlayServices;
-
-// The service's leaderboard of each track, by terrain, then track.
-constexpr const char* kLeaderboardIds[CorvaneGameService::kTerrainCount][CorvaneGameService::kTracksPerTerrain] = {
-    {"CgkIqv3trailEAIQAA", "CgkIqv3trailEAIQAB", "CgkIqv3trailEAIQAC", "CgkIqv3trailEAIQAD", "CgkIqv3trailEAIQAE",
-     "CgkIqv3trailEAIQAF", "CgkIqv3trailEAIQAG", "CgkIqv3trailEAIQAH", "CgkIqv3trailEAIQAI", "CgkIqv3trailEAIQAJ"},
-    {"CgkIqv3trailEAIQBA", "CgkIqv3trailEAIQBB", "CgkIqv3trailEAIQBC", "CgkIqv3trailEAIQBD", "CgkIqv3trailEAIQBE",
-     "CgkIqv3trailEAIQBF", "CgkIqv3trailEAIQBG", "CgkIqv3trailEAIQBH", "CgkIqv3trailEAIQBI", "CgkIqv3trailEAIQBJ"},
-    {"CgkIqv3trailEAIQCA", "CgkIqv3trailEAIQCB", "CgkIqv3trailEAIQCC", "CgkIqv3trailEAIQCD", "CgkIqv3trailEAIQCE",
-     "CgkIqv3trailEAIQCF", "CgkIqv3trailEAIQCG", "CgkIqv3trailEAIQCH", "CgkIqv3trailEAIQCI", "CgkIqv3trailEAIQCJ"},
-};
 
 constexpr const char kNotSignedInMessage[] = "User is not signed into Google Play Services.";
 
@@ -53,7 +44,7 @@ void CorvaneGameService::postAchievement(const std::string& id, const std::strin
 
 const char* CorvaneGameService::getLeaderboardId(unsigned terrain, unsigned track) {
     if (terrain >= kTerrainCount || track >= kTracksPerTerrain) return nullptr;
-    return kLeaderboardIds[terrain][track];
+    return contract::gameServiceIds::kLeaderboardIds[terrain][track];
 }
 
 long long CorvaneGameService::raceTimeScore(float seconds) {

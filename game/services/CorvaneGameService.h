@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/Node.h"
+#include "game/contract/GameServiceIds.h"
 
 namespace engine {
 class String;
@@ -30,6 +31,6 @@ public:
     /// The score postRaceTime posts for `seconds`; negative when nothing is to be posted.
     static long long raceTimeScore(float seconds);
 
-    static constexpr unsigned kTerrainCount = 3;
-    static constexpr unsigned kTracksPerTerrain = 10;
+    static constexpr unsigned kTerrainCount = contract::gameServiceIds::kTerrainCount;
+    static constexpr unsigned kTracksPerTerrain = contract::gameServiceIds::kTracksPerTerrain;
 };

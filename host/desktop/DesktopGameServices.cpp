@@ -3,8 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -13,6 +15,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
+#include "host/desktop/AchievementsLayer.h"
+#include "host/desktop/RecordsLayer.h"
+#include "host/desktop/ServiceScreenLayer.h"
 
 namespace host {
 
@@ -95,8 +100,7 @@ void DesktopGameServices::postScore(const std::string& leaderboardId, int64_t sc
     load();
     auto best = bestScores_.find(leaderboardId);
     if (best != bestScores_.end()) {
-        if (score >= best->second) return;
-        best->second = score;
+        if (score < best->second) best->second = score;
     } else {
         if (bestScores_.size() + achievements_.size() >= kMaxRecords) {
             engine::logLine("game services: too many records; score not kept");
@@ -104,6 +108,8 @@ void DesktopGameServices::postScore(const std::string& leaderboardId, int64_t sc
         }
         bestScores_.emplace(leaderboardId, score);
     }
+    uint64_t& races = raceCounts_[leaderboardId];
+    if (races < kMaxRaceCount) ++races;
     save();
 }
 
@@ -129,6 +135,7 @@ void DesktopGameServices::showLeaderboards() {
     if (bestScores_.empty()) line << " no scores yet";
     for (const auto& entry : bestScores_) line << ' ' << entry.first << '=' << entry.second << "ms";
     engine::logLine(line.str());
+    ServiceScreenLayer::showOnRunningScene(RecordsLayer::create(*this));
 }
 
 void DesktopGameServices::showAchievements() {
@@ -138,6 +145,7 @@ void DesktopGameServices::showAchievements() {
     if (achievements_.empty()) line << " none yet";
     for (const std::string& id : achievements_) line << ' ' << id;
     engine::logLine(line.str());
+    ServiceScreenLayer::showOnRunningScene(AchievementsLayer::create(*this));
 }
 
 std::optional<int64_t> DesktopGameServices::getBestScore(const std::string& leaderboardId) {
@@ -145,6 +153,22 @@ std::optional<int64_t> DesktopGameServices::getBestScore(const std::string& lead
     auto best = bestScores_.find(leaderboardId);
     if (best == bestScores_.end()) return std::nullopt;
     return best->second;
+}
+
+uint64_t DesktopGameServices::getRaceCount(const std::string& leaderboardId) {
+    load();
+    auto races = raceCounts_.find(leaderboardId);
+    return races == raceCounts_.end() ? 0 : races->second;
+}
+
+const std::map<std::string, int64_t>& DesktopGameServices::getBestScores() {
+    load();
+    return bestScores_;
+}
+
+const std::set<std::string>& DesktopGameServices::getUnlockedAchievements() {
+    load();
+    return achievements_;
 }
 
 bool DesktopGameServices::isAchievementUnlocked(const std::string& achievementId) {
@@ -218,11 +242,22 @@ void DesktopGameServices::load() {
         if (!full && words.size() == 3 && words[0] == "score" && isValidId(words[1]) && parseScore(words[2], score)) {
             auto best = bestScores_.find(words[1]);
             if (best == bestScores_.end() || score < best->second) bestScores_[words[1]] = score;
+        } else if (words.size() == 3 && words[0] == "races" && isValidId(words[1]) && parseScore(words[2], score)) {
+            // Only the counts of kept scores are kept, so they add nothing to the records' bound.
+            raceCounts_[words[1]] = std::min<uint64_t>(score, kMaxRaceCount);
         } else if (!full && words.size() == 2 && words[0] == "achievement" && isValidId(words[1])) {
             achievements_.insert(words[1]);
         } else {
             ++skipped;
         }
+    }
+    for (auto races = raceCounts_.begin(); races != raceCounts_.end();) {
+        races = bestScores_.count(races->first) ? std::next(races) : raceCounts_.erase(races);
+    }
+    // A score from before races were counted was posted by one race at least.
+    for (const auto& entry : bestScores_) {
+        uint64_t& races = raceCounts_[entry.first];
+        if (races == 0) races = 1;
     }
     if (skipped && unrecognised_.empty()) unrecognised_ = "lines not understood: " + std::to_string(skipped);
     if (!unrecognised_.empty()) {
@@ -234,6 +269,7 @@ void DesktopGameServices::load() {
 void DesktopGameServices::save() {
     std::string bytes = std::string(kFileHeader) + "\n";
     for (const auto& entry : bestScores_) bytes += "score " + entry.first + " " + std::to_string(entry.second) + "\n";
+    for (const auto& entry : raceCounts_) bytes += "races " + entry.first + " " + std::to_string(entry.second) + "\n";
     for (const std::string& id : achievements_) bytes += "achievement " + id + "\n";
     const std::string path = getFilePath();
     if (!unrecognised_.empty()) {

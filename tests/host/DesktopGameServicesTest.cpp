@@ -54,13 +54,16 @@ TEST(DesktopGameServices, RecordsSurviveARestartInAFileReplacedWhole) {
         services.postAchievement("first-race", " ");
         services.postAchievement("first-race", "");
     }
-    EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore board_1 61000\nachievement first-race\n");
+    EXPECT_EQ(readFile(path),
+              "wintrovale game services 1\nscore board_1 61000\nraces board_1 1\nachievement first-race\n");
     DesktopGameServices again(path);
     EXPECT_EQ(again.getBestScore("board_1"), 61000);
+    EXPECT_EQ(again.getRaceCount("board_1"), 1u);
     EXPECT_TRUE(again.isAchievementUnlocked("first-race"));
     EXPECT_FALSE(again.isAchievementUnlocked("ten-races"));
-    again.postScore("board_1", 62000);  // not better: the file is not rewritten
-    EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore board_1 61000\nachievement first-race\n");
+    again.postScore("board_1", 62000);  // not better: only the race is counted
+    EXPECT_EQ(readFile(path),
+              "wintrovale game services 1\nscore board_1 61000\nraces board_1 2\nachievement first-race\n");
     // Only the records file itself is left: the temporary file was renamed over it.
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -127,13 +130,14 @@ TEST(DesktopGameServices, AFileNotReadWholeIsKeptAsideBeforeTheFirstChange) {
     };
     const Row rows[] = {
         {"CRLF and tabs", "wintrovale game services 1\r\nscore\tb\t5\r\nachievement\ta\r\n", false,
-         "wintrovale game services 1\nscore b 5\nscore new 9\nachievement a\n"},
+         "wintrovale game services 1\nscore b 5\nscore new 9\nraces b 1\nraces new 1\nachievement a\n"},
         {"another version", "wintrovale game services 2\nscore b 5\nachievement a\n", true,
-         "wintrovale game services 1\nscore b 5\nscore new 9\nachievement a\n"},
-        {"no header", "score b 5\n", true, "wintrovale game services 1\nscore b 5\nscore new 9\n"},
+         "wintrovale game services 1\nscore b 5\nscore new 9\nraces b 1\nraces new 1\nachievement a\n"},
+        {"no header", "score b 5\n", true,
+         "wintrovale game services 1\nscore b 5\nscore new 9\nraces b 1\nraces new 1\n"},
         {"a line not understood", "wintrovale game services 1\nscore b 5\nscore c 5 points\n", true,
-         "wintrovale game services 1\nscore b 5\nscore new 9\n"},
-        {"over 1 MiB", tooLarge, true, "wintrovale game services 1\nscore new 9\n"},
+         "wintrovale game services 1\nscore b 5\nscore new 9\nraces b 1\nraces new 1\n"},
+        {"over 1 MiB", tooLarge, true, "wintrovale game services 1\nscore new 9\nraces new 1\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -172,7 +176,7 @@ TEST(DesktopGameServices, AnUnreadableFileIsKeptAsideBeforeTheFirstChange) {
     DesktopGameServices services(path);
     EXPECT_FALSE(services.getBestScore("b").has_value());
     services.postScore("new", 9);
-    EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore new 9\n");
+    EXPECT_EQ(readFile(path), "wintrovale game services 1\nscore new 9\nraces new 1\n");
     const std::vector<std::string> kept = engine::FileUtils::keptAsideCopies(path);
     ASSERT_EQ(kept.size(), 1u);
     std::filesystem::permissions(kept[0], std::filesystem::perms::owner_read);
@@ -194,6 +198,47 @@ TEST(DesktopGameServices, RefusesBadIdsAndNegativeScores) {
     services.postScore("board", -1);
     EXPECT_FALSE(services.getBestScore("board").has_value());
     EXPECT_FALSE(std::filesystem::exists(dir.file("gameServices.txt")));
+}
+
+TEST(DesktopGameServices, EveryPostedScoreCountsARaceThatSurvivesARestart) {
+    struct Row {
+        const char* name;
+        std::string bytes;  // the file before
+        const char* board;
+        uint64_t racesRead;     // as read from it
+        const char* rewritten;  // after one more race on b
+    };
+    const Row rows[] = {
+        {"no file", "", "b", 0, "wintrovale game services 1\nscore b 50\nraces b 1\n"},
+        {"counted", "wintrovale game services 1\nscore b 40\nraces b 7\n", "b", 7,
+         "wintrovale game services 1\nscore b 40\nraces b 8\n"},
+        {"a score from before the counts", "wintrovale game services 1\nscore b 40\n", "b", 1,
+         "wintrovale game services 1\nscore b 40\nraces b 2\n"},
+        {"races line before its score", "wintrovale game services 1\nraces b 3\nscore b 60\n", "b", 3,
+         "wintrovale game services 1\nscore b 50\nraces b 4\n"},
+        {"a count without a score is dropped", "wintrovale game services 1\nraces c 3\n", "c", 0,
+         "wintrovale game services 1\nscore b 50\nraces b 1\n"},
+        {"a count past the bound stops there", "wintrovale game services 1\nscore b 40\nraces b 9999999999\n", "b",
+         DesktopGameServices::kMaxRaceCount, "wintrovale game services 1\nscore b 40\nraces b 999999999\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDirectory dir;
+        const std::string path = dir.file("gameServices.txt");
+        if (!row.bytes.empty()) writeFile(path, row.bytes);
+        {
+            DesktopGameServices services(path);
+            EXPECT_EQ(services.getRaceCount(row.board), row.racesRead);
+            services.postScore("b", 50);
+        }
+        EXPECT_EQ(readFile(path), row.rewritten);
+    }
+    // Refused scores count nothing.
+    TempDirectory dir;
+    DesktopGameServices services(dir.file("gameServices.txt"));
+    services.postScore("b", -5);
+    services.postScore("b c", 5);
+    EXPECT_EQ(services.getRaceCount("b"), 0u);
 }
 
 TEST(DesktopGameServices, TheLocalProfileIsSignedInAsTheSystemUser) {

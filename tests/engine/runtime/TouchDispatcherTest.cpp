@@ -1,9 +1,11 @@
 #include "engine/runtime/TouchDispatcher.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/runtime/DeviceDispatchers.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -162,4 +164,48 @@ TEST_F(TouchDispatcherTest, AccelerometerAndBackKeyReachOnlyEnabledLayers) {
     director()->getKeypadDispatcher()->dispatchBackClicked();
     EXPECT_EQ(layer->lastX, 0.5);
     EXPECT_EQ(layer->backs, 1);
+}
+
+TEST(KeypadDispatcher, AModalDelegateAloneHearsTheKeysUntilItIsClearedOrRemoved) {
+    struct Counter : KeypadDelegate {
+        void keyBackClicked() override { ++backs; }
+        void keyMenuClicked() override { ++menus; }
+        int backs = 0;
+        int menus = 0;
+    };
+    KeypadDispatcher keys;
+    Counter scene, screen, stranger;
+    keys.addDelegate(&scene);
+    keys.addDelegate(&screen);
+    struct Row {
+        const char* step;
+        std::function<void()> change;
+        int sceneBacks, screenBacks;
+    };
+    const Row rows[] = {
+        {"no modal: both hear it", [] {}, 1, 1},
+        {"modal screen: only it", [&] { keys.setModalDelegate(&screen); }, 1, 2},
+        {"a modal that was never added is ignored", [&] { keys.setModalDelegate(&stranger); }, 2, 3},
+        {"cleared", [&] { keys.setModalDelegate(nullptr); }, 3, 4},
+        {"removed while modal: the scene hears it again",
+         [&] {
+             keys.setModalDelegate(&screen);
+             keys.removeDelegate(&screen);
+         },
+         4, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        row.change();
+        keys.dispatchBackClicked();
+        EXPECT_EQ(scene.backs, row.sceneBacks);
+        EXPECT_EQ(screen.backs, row.screenBacks);
+    }
+    EXPECT_EQ(keys.getModalDelegate(), nullptr);
+    EXPECT_EQ(stranger.backs, 0);
+    keys.addDelegate(&screen);
+    keys.setModalDelegate(&screen);
+    keys.dispatchMenuClicked();
+    EXPECT_EQ(screen.menus, 1);
+    EXPECT_EQ(scene.menus, 0);
 }
