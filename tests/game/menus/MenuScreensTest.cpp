@@ -12,6 +12,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/audio/CorvaneGameAudio.h"
 #include "game/data/CorvaneGameUtility.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/MainMenu.h"
@@ -317,4 +318,18 @@ TEST_F(MenuScreensTest, ATrackTapSelectsItsTrackOnceAndStartsTheRace) {
     EXPECT_EQ(director()->getNextScene(), next);
     CorvaneGameManager::sharedManager()->destroyHud();
     CorvaneGameManager::sharedManager()->destroyLevelContainer();
+}
+
+TEST_F(MenuScreensTest, ReturningToTheMainMenuPlaysTheNextSongOnceTheCrossFadeIsOver) {
+    CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr();
+    ASSERT_NE(audio, nullptr);
+    SelectTerrainScene* areas = show<SelectTerrainScene>(SelectTerrainScene::scene());
+    ASSERT_NE(areas, nullptr);
+    const unsigned before = audio->getSongIndex();
+    areas->menuMainMenuCallback(nullptr);
+    driver.step();
+    EXPECT_EQ(audio->getSongIndex(), before) << "not while the cross-fade runs";
+    finishTransition();
+    EXPECT_NE(layerOf<MainMenu>(director()->getRunningScene()), nullptr);
+    EXPECT_EQ(audio->getSongIndex(), before % 18 + 1);
 }
