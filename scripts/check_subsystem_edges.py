@@ -22,8 +22,8 @@ import sys
 #
 # The one cycle the design keeps is with the shell: the game manager (shell/CorvaneGameManager)
 # builds the race's parts and holds the audio facade, and every screen reaches it, so race and shell
-# include each other (menus reach it too, and shell -> menus joins them once the application opens
-# on the main menu). Every other edge points one way: with the edges up to the shell set aside, the
+# include each other (menus reach it too, and shell -> menus joins them: the application opens on
+# the main menu). Every other edge points one way: with the edges up to the shell set aside, the
 # table must have no cycle, and the check fails on a table that has one. Edges nothing uses are left
 # out, so that each one here is a decision.
 ALLOWED = {
@@ -33,13 +33,17 @@ ALLOWED = {
     "draw": {"level"},  # the strips are made of CorvanePoints
     "level": {"data", "physics"},
     "audio": {"data", "contract"},
-    "services": {"contract", "menus"},  # the race selection names the leaderboard
-    "menus": {"audio", "shell"},  # the sound menu item reaches the manager's audio
-    "track": {"level", "draw", "menus"},
-    "vehicles": {"physics", "audio", "data", "level", "track", "menus"},  # the racers replay from start to finish, the rider parks by the start mark
-    # The race posts the achievements by the ids the desktop host shows.
-    "race": {"audio", "contract", "data", "level", "menus", "physics", "services", "shell", "track", "vehicles", "draw"},
-    "shell": {"audio", "data", "level", "race", "services", "track"},
+    "selection": set(),  # the race selection stands alone, so the race and the menus both see it
+    "services": {"contract", "selection"},  # the race selection names the leaderboard
+    # The screens read the progress file, show the ad banner and call the game services; the track
+    # selection has the manager build the race, so the menus never see the race that sees them.
+    "menus": {"audio", "data", "selection", "services", "shell"},
+    "track": {"level", "draw", "selection"},
+    "vehicles": {"physics", "audio", "data", "level", "track", "selection"},  # the racers replay from start to finish, the rider parks by the start mark
+    # The race menu's buttons are the menus' buttons, and its main-menu button opens the main menu;
+    # the race posts the achievements by the ids the desktop host shows.
+    "race": {"audio", "contract", "data", "level", "menus", "physics", "selection", "services", "shell", "track", "vehicles", "draw"},
+    "shell": {"audio", "data", "level", "menus", "race", "services", "track"},  # the application opens on the main menu
     # Files directly in game/ (the version string) stand apart from the subsystems.
     "": set(),
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/desktop/AudioRecorder.h"
+#include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/InputScript.h"
 #include "app/desktop/RaceInputDriver.h"
@@ -16,10 +17,10 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
+#include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/HudLayer.h"
 #include "game/race/LevelDynamicObjects.h"
-#include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterComputerVehicle.h"
 #include "game/vehicles/CharacterRagdoll.h"
@@ -85,6 +86,12 @@ bool reportTraceFailure(const std::string& path, unsigned frame) {
     std::fprintf(stderr, "wintrovale: the trace %s is incomplete: writing failed at frame %u (%s)\n", path.c_str(),
                  frame, std::strerror(errno));
     return true;
+}
+
+std::string selectionJson(const std::string& sceneName) {
+    // The scene names are the game's own class names: nothing in them needs escaping.
+    return "\"scene\":\"" + sceneName + "\",\"terrain\":" + std::to_string(SelectLevelScene::getTerrainNumber()) +
+           ",\"track\":" + std::to_string(SelectLevelScene::getLevelNumber());
 }
 
 }  // namespace
@@ -160,7 +167,7 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
     engine::GLView view(options.windowSize * scale);
     director->setOpenGLView(&view);
 
-    CorvaneApplication application;
+    DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "wintrovale: the game did not start\n");
         return 1;
@@ -204,6 +211,7 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
                                           hud ? hud->getRaceDuration() : 0, hud ? hud->getPlayerRaceDuration() : 0,
                                           frames, vehicle.x, vehicle.y);
     summary.insert(summary.size() - 1, ",\"opponents\":" + opponentsJson(playerVehicle()));
+    summary.insert(1, selectionJson(DesktopApplication::runningSceneName()) + ",");
     std::printf("%s\n", summary.c_str());
     std::fflush(stdout);
     director->reset();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/desktop/DataFolderLock.h"
+#include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
 #include "app/desktop/RaceInputDriver.h"
@@ -85,7 +86,7 @@ int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
         audio.advance(std::chrono::duration<double>(now - lastFrame).count());
         lastFrame = now;
     });
-    CorvaneApplication application;
+    DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
     platform.run();
     engine::Director::getInstance()->reset();
@@ -100,7 +101,7 @@ int runScreenshot(const DesktopOptions& options) {
     platformSettings.maxFrames = options.frames;
     platformSettings.fixedFrameSeconds = 1.0f / 60.0f;
     if (!platform.open(platformSettings)) return 1;
-    CorvaneApplication application;
+    DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
     RaceInputDriver input(std::move(events));
     input.deliverFrame(0);
@@ -129,7 +130,7 @@ int runBenchmark(const DesktopOptions& options) {
         if (!offscreen->open(platformSettings)) return 1;
         platform = std::move(offscreen);
     }
-    CorvaneApplication application;
+    DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
     RaceInputDriver input(std::move(events));
     input.deliverFrame(0);

@@ -12,11 +12,11 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "game/audio/CorvaneGameAudio.h"
 #include "game/level/LevelVertices.h"
-#include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/HudLayer.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
+#include "game/selection/RaceSelection.h"
 #include "game/services/CorvaneAdManager.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterVehicle.h"
@@ -79,7 +79,7 @@ void GamePlayScene::initLevel() {
     setVisible(false);
 
     char name[32];
-    std::snprintf(name, sizeof name, "%u_%u", SelectLevelScene::getTerrainNumber(), SelectLevelScene::getLevelNumber());
+    std::snprintf(name, sizeof name, "%u_%u", RaceSelection::getTerrainNumber(), RaceSelection::getLevelNumber());
     if (!engine::FileUtils::getInstance()->getFileData(name, levelScriptText, kMaxLevelScriptBytes)) {
         engine::log("GamePlayScene: no level script \"%s\"; the track is the start and finish platforms only", name);
         levelScriptText.clear();

@@ -9,11 +9,11 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/LevelVertices.h"
-#include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
+#include "game/selection/RaceSelection.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/track/LevelStaticObjects.h"
 #include "game/vehicles/CharacterVehicle.h"
@@ -116,7 +116,7 @@ void GamePlayScene::createBackgroundParallax() {
     for (int layer = 0; layer < 3; ++layer) {
         parallaxLayerSpeedFactor[layer] = speedSettings[layer] > 0 ? speedSettings[layer] : kDefaultSpeedFactors[layer];
     }
-    const unsigned terrain = SelectLevelScene::getTerrainNumber();
+    const unsigned terrain = RaceSelection::getTerrainNumber();
     const float widthFactor = terrain <= 2 ? 2.0f : 1.0f;
     const char* framesFile = terrain == 1 ? "mountain2.plist" : terrain == 2 ? "mountain3.plist" : "mountain1.plist";
     const char* texture = terrain == 1 ? "mountain2.png" : terrain == 2 ? "mountain3.png" : "mountain1.png";

@@ -15,8 +15,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/data/CorvaneGameUtility.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
-#include "game/menus/SelectLevelScene.h"
 #include "game/race/RaceTrackGPSMapLayer.h"
+#include "game/selection/RaceSelection.h"
 #include "game/shell/CorvaneGameManager.h"
 
 namespace {
@@ -119,7 +119,7 @@ void HudLayer::createTitle() {
         return;
     }
     const std::string title = CorvaneGameUtility::stringWithFormat(
-        "%s %d", SelectLevelScene::getTerrainName().c_str(), static_cast<int>(SelectLevelScene::getLevelNumber() + 1));
+        "%s %d", RaceSelection::getTerrainName().c_str(), static_cast<int>(RaceSelection::getLevelNumber() + 1));
     const float scale = visibleSize.width * 0.3f / 480;
     const float height = visibleSize.height;
 

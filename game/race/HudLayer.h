@@ -9,6 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "game/contract/GameServiceIds.h"
+#include "game/selection/RaceSelection.h"
 
 namespace engine {
 class Dictionary;
@@ -76,7 +77,7 @@ public:
     static constexpr const char* kOptionsTiltSensitivity = "kOptionsTiltSensitivity";
     static constexpr const char* kTouchControlEnabled = "kTouchControlEnabled";
     /// The level-progress file in the writable folder; the track selection reads it.
-    static constexpr const char* kLevelProgressSavePlistName = "kLevelProgressSavePlistName";
+    static constexpr const char* kLevelProgressSavePlistName = RaceSelection::kLevelProgressSavePlistName;
     static constexpr const char* kLevelProgressRaceCountKey = "kLevelProgressRaceCountKey";
     /// Tilt sensitivity and touch balance without an options file.
     static constexpr float kDefaultTiltSensitivity = 0.5f;

@@ -6,8 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "game/data/CorvaneGameUtility.h"
-#include "game/menus/SelectLevelScene.h"
 #include "game/race/HudLayer.h"
+#include "game/selection/RaceSelection.h"
 #include "game/services/CorvaneGameService.h"
 
 namespace {
@@ -33,7 +33,7 @@ engine::Dictionary* readProgressForUpdate() {
 }  // namespace
 
 std::string HudLayer::levelUnlockKey(unsigned terrain, unsigned track) {
-    return CorvaneGameUtility::stringWithFormat("kLevelProgressUnlockedLevel%u_%u", terrain, track);
+    return RaceSelection::levelUnlockKey(terrain, track);
 }
 
 std::pair<unsigned, unsigned> HudLayer::nextTrackAfter(unsigned terrain, unsigned track) {
@@ -83,8 +83,8 @@ std::vector<HudLayer::AchievementPost> HudLayer::recordFinishedRace(engine::Dict
 void HudLayer::updatePlayerStats() {
     if (isPlayerStatsUpdated) return;
     isPlayerStatsUpdated = true;
-    const unsigned terrain = SelectLevelScene::getTerrainNumber();
-    const unsigned track = SelectLevelScene::getLevelNumber();
+    const unsigned terrain = RaceSelection::getTerrainNumber();
+    const unsigned track = RaceSelection::getLevelNumber();
     const bool signedIn = CorvaneGameService::isUserSignedIn();
 
     // The unlock and the race count live in the file, so with the file stuck (already logged)

@@ -11,10 +11,11 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/CorvaneGameAudio.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
-#include "game/menus/SelectLevelScene.h"
+#include "game/menus/MainMenu.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/race/LevelDynamicObjects.h"
+#include "game/selection/RaceSelection.h"
 #include "game/services/CorvaneAdManager.h"
 #include "game/services/CorvaneGameService.h"
 #include "game/shell/CorvaneGameManager.h"
@@ -37,15 +38,17 @@ void playCountdownBeep(float pitch) {
     }
 }
 
-/// Replaces the running scene with a new race of the current selection.
-void replaceRunningSceneWithNewRace() {
-    engine::Scene* race = GamePlayScene::scene();
-    if (!race) {
-        engine::log("HudLayer: the next race could not be built; staying on this screen");
+/// Replaces the running scene with `next` (a new race or the main menu).
+void replaceRunningSceneWith(engine::Scene* next) {
+    if (!next) {
+        engine::log("HudLayer: the next scene could not be built; staying on this screen");
         return;
     }
-    engine::Director::getInstance()->replaceScene(engine::TransitionCrossFade::create(kSceneTransitionSeconds, race));
+    engine::Director::getInstance()->replaceScene(engine::TransitionCrossFade::create(kSceneTransitionSeconds, next));
 }
+
+/// Replaces the running scene with a new race of the current selection.
+void replaceRunningSceneWithNewRace() { replaceRunningSceneWith(GamePlayScene::scene()); }
 
 }  // namespace
 
@@ -205,11 +208,11 @@ void HudLayer::continueCallback(engine::Ref*) {
     retain();
     GamePlayScene* scene = raceScene();
     const std::pair<unsigned, unsigned> next =
-        nextTrackAfter(SelectLevelScene::getTerrainNumber(), SelectLevelScene::getLevelNumber());
+        nextTrackAfter(RaceSelection::getTerrainNumber(), RaceSelection::getLevelNumber());
     // The exit saves the run under the track just raced, so the selection moves on only after it.
     if (scene) scene->beginExitingGamePlayScene();
-    SelectLevelScene::setTerrainNumber(next.first);
-    SelectLevelScene::setLevelNumber(next.second);
+    RaceSelection::setTerrainNumber(next.first);
+    RaceSelection::setLevelNumber(next.second);
     if (scene) replaceRunningSceneWithNewRace();
     engine::Director* director = engine::Director::getInstance();
     if (director->isPaused()) director->resume();
@@ -229,8 +232,13 @@ void HudLayer::leaveRaceForNewRace() {
 void HudLayer::redoCallback(engine::Ref*) { leaveRaceForNewRace(); }
 
 void HudLayer::mainMenuCallback(engine::Ref*) {
-    // Until the main menu scene exists, its button starts the race of the current selection again.
-    leaveRaceForNewRace();
+    retain();
+    if (GamePlayScene* scene = raceScene()) {
+        scene->beginExitingGamePlayScene();
+        replaceRunningSceneWith(MainMenu::scene());
+    }
+    engine::Director::getInstance()->resume();
+    release();
 }
 
 void HudLayer::settingsCallback(engine::Ref*) {

@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "game/contract/GameServiceIds.h"
-#include "game/menus/SelectLevelScene.h"
+#include "game/selection/RaceSelection.h"
 #include "game/services/CorvaneGooglePlayServices.h"
 
 namespace {
@@ -56,8 +56,7 @@ long long CorvaneGameService::raceTimeScore(float seconds) {
 }
 
 void CorvaneGameService::postRaceTime(float seconds) {
-    const char* leaderboard =
-        getLeaderboardId(SelectLevelScene::getTerrainNumber(), SelectLevelScene::getLevelNumber());
+    const char* leaderboard = getLeaderboardId(RaceSelection::getTerrainNumber(), RaceSelection::getLevelNumber());
     const long long score = raceTimeScore(seconds);
     if (leaderboard && score >= 0) CorvaneGooglePlayServices::postScore(leaderboard, score);
 }

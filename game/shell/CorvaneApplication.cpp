@@ -2,7 +2,7 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/race/GamePlayScene.h"
+#include "game/menus/MainMenu.h"
 #include "game/shell/CorvaneGameManager.h"
 
 namespace {
@@ -21,14 +21,14 @@ bool CorvaneApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     director->setDepthTest(false);
     director->setAlphaBlending(false);
-    // The main menu is the first scene once it exists; until then the game opens on the race of
-    // the current selection.
-    engine::Scene* first = GamePlayScene::scene();
+    engine::Scene* first = createFirstScene();
     if (!first) return false;
     director->runWithScene(first);
     manager->returnToForeground();
     return true;
 }
+
+engine::Scene* CorvaneApplication::createFirstScene() { return MainMenu::scene(); }
 
 void CorvaneApplication::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();

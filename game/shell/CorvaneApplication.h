@@ -2,6 +2,10 @@
 
 #include "engine/runtime/Application.h"
 
+namespace engine {
+class Scene;
+}
+
 /// The game's application object: configures the engine when the process has started, shows the
 /// first scene and forwards the background and foreground notifications to the game manager.
 class CorvaneApplication : public engine::Application {
@@ -13,4 +17,9 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+protected:
+    /// The scene the game opens on: the main menu. A host that starts elsewhere (the desktop's
+    /// --track) overrides it; null means the game cannot start.
+    virtual engine::Scene* createFirstScene();
 };

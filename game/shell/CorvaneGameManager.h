@@ -10,7 +10,8 @@
 
 namespace engine {
 class Dictionary;
-}
+class Scene;
+}  // namespace engine
 // For the remote configuration.
 namespace engine {
 class HttpClient;
@@ -70,6 +71,9 @@ public:
     const PreferenceTable& getGlobalPreferences() const { return globalPreferences; }
 
     // --- the current race ----------------------------------------------------------------------
+    /// A new race scene on the current race selection, or null when the race cannot be built. The
+    /// track selection starts its race here: the manager builds the race's parts, the menus do not.
+    engine::Scene* createGamePlayScene();
     /// Creates the level container (retained) and its parts; the four references then name them.
     void createLevelContainer();
     /// Releases the container and its parts and clears the four references; nothing without one.

@@ -20,6 +20,8 @@ constexpr const char* kScoreBoardSettingsFile = "scoreBoard.plist";
 
 }  // namespace
 
+engine::Scene* CorvaneGameManager::createGamePlayScene() { return GamePlayScene::scene(); }
+
 void CorvaneGameManager::loadGameConfiguration() {
     // The facade has just read the options as it was made. Reading them a second time here would
     // find the file the first start has only now written and replace that start's louder gains.

@@ -16,7 +16,7 @@
 #include "game/draw/CorvaneDrawNode.h"
 #include "game/level/LevelLookSettings.h"
 #include "game/level/LevelVertices.h"
-#include "game/menus/SelectLevelScene.h"
+#include "game/selection/RaceSelection.h"
 
 const int LevelStaticObjects::kBandZOrders[kBandCount] = {-100050, -50, 3000, 2000, 1000, 4000};
 
@@ -87,7 +87,7 @@ void LevelStaticObjects::createWorldForGamePlay() {
     coverVertsRef = store->getGroundCoverVerts();
     coverVertCountRef = store->getGroundCoverVertsCount();
 
-    const unsigned terrain = SelectLevelScene::getTerrainNumber();
+    const unsigned terrain = RaceSelection::getTerrainNumber();
     if (terrain > 2) engine::log("LevelStaticObjects: area %u has no track colours; Canterbury's are used", terrain);
     createTriangleMeshArrayWithColors(trackColorsForTerrain(terrain));
     addStartAndFinishLine();

@@ -8,7 +8,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/Sprite.h"
-#include "game/menus/SelectLevelScene.h"
+#include "game/selection/RaceSelection.h"
 #include "game/track/LevelStaticObjects.h"
 
 namespace {
@@ -118,7 +118,7 @@ void LevelStaticObjects::addFinishLineScoreBoardAtWorldcoord(const CorvanePoint&
         }
         scoreBoardLabels.emplace_back(label);
     }
-    setLineText(0, scoreBoardTitle(SelectLevelScene::getTerrainName(), SelectLevelScene::getLevelNumber()));
+    setLineText(0, scoreBoardTitle(RaceSelection::getTerrainName(), RaceSelection::getLevelNumber()));
 }
 
 void LevelStaticObjects::setLineText(int line, const std::string& text) {

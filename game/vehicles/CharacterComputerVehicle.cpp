@@ -14,7 +14,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/data/CorvaneGameUtility.h"
 #include "game/level/LevelVertices.h"
-#include "game/menus/SelectLevelScene.h"
+#include "game/selection/RaceSelection.h"
 #include "game/track/CharacterShadow.h"
 #include "game/vehicles/CharacterSnowmobile.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
@@ -197,7 +197,7 @@ void CharacterComputerVehicle::setVehicleVisible(bool visible) {
 
 void CharacterComputerVehicle::playRecordingnumber(const std::string& prefix, unsigned slot) {
     const std::string name = CorvaneGameUtility::stringWithFormat(
-        "%s_%u_%u_%u", prefix.c_str(), slot, SelectLevelScene::getTerrainNumber(), SelectLevelScene::getLevelNumber());
+        "%s_%u_%u_%u", prefix.c_str(), slot, RaceSelection::getTerrainNumber(), RaceSelection::getLevelNumber());
     playRecording(CorvaneGameUtility::readVehicleRaceDataFromFile(name));
 }
 

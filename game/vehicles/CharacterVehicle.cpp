@@ -7,8 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/data/CorvaneGameUtility.h"
 #include "game/level/LevelVertices.h"
-#include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/selection/RaceSelection.h"
 #include "game/track/CharacterShadow.h"
 #include "game/vehicles/CharacterAudio.h"
 #include "game/vehicles/CharacterComputerVehicle.h"
@@ -318,8 +318,8 @@ void CharacterVehicle::saveVehicleCoordsToComputerRacer() {
         }
     }
     if (slot < 0) return;
-    const std::string name = raceDataFileName(static_cast<unsigned>(slot), SelectLevelScene::getTerrainNumber(),
-                                              SelectLevelScene::getLevelNumber());
+    const std::string name = raceDataFileName(static_cast<unsigned>(slot), RaceSelection::getTerrainNumber(),
+                                              RaceSelection::getLevelNumber());
     if (!CorvaneGameUtility::writeVehicleRaceDataToFile(name, ghostSamples.data(), ghostSampleCount)) {
         engine::log("CharacterVehicle: the run could not be saved as \"%s\"; the stored one stays", name.c_str());
     }
@@ -377,7 +377,7 @@ void CharacterVehicle::setupWheelParticleEmitters() {
     parent->addChild(wheelEmitter.get(), kWheelSprayZOrder);
 
     engine::Color4F color;
-    if (wheelSprayColorForArea(SelectLevelScene::getTerrainNumber(), environment.raceTrackTopColor, color)) {
+    if (wheelSprayColorForArea(RaceSelection::getTerrainNumber(), environment.raceTrackTopColor, color)) {
         wheelEmitter->setStartColor(color);
         wheelEmitter->setEndColor(color);
     }

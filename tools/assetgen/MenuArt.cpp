@@ -74,9 +74,8 @@ void menuBackground(cairo_t* cr) {
         setColour(cr, withAlpha(kWhite, rng.range(0.4, 0.85)));
         cairo_fill(cr);
     }
-    const Rgba outline = kNavy;
-    drawText(cr, "WINTROVALE", w / 2, h - 120, 96, kWhite, Align::Centre, FontStyle::Bold, &outline, 8);
-    drawText(cr, "SNOWMOBILE RACING", w / 2, h - 172, 30, hex(0xffd23c), Align::Centre, FontStyle::Bold, &outline, 5);
+    // No lettering: the main menu writes the game's name over it in the bitmap font, and the area
+    // selection shows it faintly behind its own title.
 }
 
 void areaBackground(cairo_t* cr, int area) {

@@ -5,6 +5,7 @@
 #include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/Scene.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
+#include "game/menus/MainMenu.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
@@ -86,10 +87,11 @@ TEST_F(HudLayerInRaceTest, EveryWayOutOfTheRaceCrossFadesIntoTheNextScene) {
         const char* exit;
         void (*press)(HudLayer* hud);
         bool finishFirst;
+        bool toMainMenu;
     };
-    const Row rows[] = {{"continue", [](HudLayer* h) { h->continueCallback(nullptr); }, true},
-                        {"redo", [](HudLayer* h) { h->redoCallback(nullptr); }, false},
-                        {"main menu", [](HudLayer* h) { h->mainMenuCallback(nullptr); }, false}};
+    const Row rows[] = {{"continue", [](HudLayer* h) { h->continueCallback(nullptr); }, true, false},
+                        {"redo", [](HudLayer* h) { h->redoCallback(nullptr); }, false, false},
+                        {"main menu", [](HudLayer* h) { h->mainMenuCallback(nullptr); }, false, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.exit);
         director()->reset();
@@ -100,15 +102,26 @@ TEST_F(HudLayerInRaceTest, EveryWayOutOfTheRaceCrossFadesIntoTheNextScene) {
             hud->finishedRace();
             runSeconds(2.1f);
         }
+        GamePlayScene* left = race;
         row.press(hud);
         auto* fade = dynamic_cast<engine::TransitionCrossFade*>(director()->getNextScene());
         ASSERT_NE(fade, nullptr) << "the new scene comes in through a cross-fade";
         EXPECT_FLOAT_EQ(fade->getDuration(), 0.15f);
-        GamePlayScene* next = manager()->getGamePlayScenePtr();
-        ASSERT_NE(next, nullptr);
-        EXPECT_EQ(fade->getInScene(), next->getParent());
+        engine::Scene* incoming = fade->getInScene();
+        ASSERT_NE(incoming, nullptr);
+        ASSERT_FALSE(incoming->getChildren().empty());
+        if (row.toMainMenu) {
+            EXPECT_NE(dynamic_cast<MainMenu*>(incoming->getChildren().front()), nullptr);
+            EXPECT_EQ(manager()->getHudLayer(), nullptr) << "the race is left";
+            EXPECT_EQ(manager()->getLevelContainerPtr(), nullptr);
+        } else {
+            GamePlayScene* next = manager()->getGamePlayScenePtr();
+            ASSERT_NE(next, nullptr);
+            EXPECT_NE(next, left);
+            EXPECT_EQ(incoming, next->getParent());
+        }
         finishTransition();
-        EXPECT_EQ(director()->getRunningScene(), next->getParent());
+        EXPECT_EQ(director()->getRunningScene(), incoming);
     }
 }
 

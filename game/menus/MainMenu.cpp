@@ -1,0 +1,156 @@
+#include "game/menus/MainMenu.h"
+
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/TransitionCrossFade.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/audio/CorvaneGameAudio.h"
+#include "game/data/CorvaneGameUtility.h"
+#include "game/menus/CorvaneSoundMenuItemImage.h"
+#include "game/menus/MenuScreenParts.h"
+#include "game/menus/SelectTerrainScene.h"
+#include "game/services/CorvaneAdManager.h"
+#include "game/services/CorvaneGameService.h"
+#include "game/services/gameServices.h"
+#include "game/shell/CorvaneGameManager.h"
+
+namespace {
+
+constexpr const char* kNormalImage = "bSmallNormal.png";
+constexpr const char* kSelectedImage = "bSmallSelected.png";
+constexpr const char* kBackgroundImage = "menuBackground1024x768.jpg";
+constexpr float kIconScale = 0.9f;
+constexpr const char* kMoreText = "More\nGames";
+constexpr float kMoreTextSize = 32;
+constexpr float kMoreTextScale = 0.9f;
+constexpr float kTitleWidthShare = 0.85f;
+
+}  // namespace
+
+float MainMenu::menuScale = 1.0f;
+engine::Vec2 MainMenu::playMenuPostition;
+
+engine::Scene* MainMenu::scene() {
+    MainMenu* layer = MainMenu::create();
+    if (!layer) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    if (scene) scene->addChild(layer);
+    return scene;
+}
+
+MainMenu* MainMenu::create() { return engine::createAutoreleased<MainMenu>(); }
+
+bool MainMenu::init() {
+    if (!Layer::init()) return false;
+    isBusy = false;
+    CorvaneAdManager::getInstance()->setBannerAdHidden(false);
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    menuScale = size.height * 0.4f / 400;
+
+    setupPlayMenu();
+    setupMoreMenu();
+    if (engine::Sprite* background = CorvaneGameUtility::sprite(kBackgroundImage)) {
+        MenuScreenParts::fillScreen(background, size, origin);
+        addChild(background, 0);
+    }
+    titleLabel = engine::LabelBMFont::create(kTitle, MenuScreenParts::bitmapFontName());
+    if (titleLabel) {
+        const engine::Size label = titleLabel->getContentSize();
+        const float scale = label.width > 0 ? size.width * kTitleWidthShare / label.width : 1.0f;
+        titleLabel->setScale(scale);
+        titleLabel->setPosition(size.width * 0.5f + origin.x, (size.height - scale * label.height * 0.5f) * 0.94f);
+        addChild(titleLabel, 100);
+    }
+    return true;
+}
+
+CorvaneSoundMenuItemImage* MainMenu::createButton(const char* icon, void (MainMenu::*callback)(engine::Ref*)) {
+    CorvaneSoundMenuItemImage* button = CorvaneSoundMenuItemImage::create();
+    button->setNormalImage(CorvaneGameUtility::sprite(kNormalImage));
+    button->setSelectedImage(CorvaneGameUtility::sprite(kSelectedImage));
+    button->setTarget(this, callback);
+    button->setScale(menuScale);
+    if (icon) {
+        if (engine::Sprite* iconSprite = CorvaneGameUtility::sprite(icon)) {
+            iconSprite->setColor(engine::Color3B(255, 255, 255));
+            iconSprite->setScale(kIconScale);
+            iconSprite->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
+            button->addChild(iconSprite);
+        }
+    }
+    return button;
+}
+
+void MainMenu::setupPlayMenu() {
+    playButton = createButton("play.png", &MainMenu::menuPlayCallback);
+    settingsButton = createButton("configure.png", &MainMenu::menuSettingsCallback);
+    highScoresButton = createButton("highScores.png", &MainMenu::menuHighScoresCallback);
+    achievementsButton = createButton("achievements.png", &MainMenu::menuAchievementsCallback);
+    playMenu = engine::Menu::create(playButton, settingsButton, highScoresButton, achievementsButton);
+    playMenu->alignItemsVerticallyWithPadding(0);
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    // The menu spans the screen, so half its height centres the column.
+    playMenuPostition = engine::Vec2(size.width - menuScale * playButton->getContentSize().width * 0.5f - 10,
+                                     playMenu->getContentSize().height * 0.5f);
+    playMenu->setPosition(playMenuPostition);
+    addChild(playMenu, 1);
+}
+
+void MainMenu::setupMoreMenu() {
+    moreButton = createButton(nullptr, &MainMenu::menuMoreCallback);
+    const engine::Size content = moreButton->getContentSize();
+    const engine::Vec2 centre(content.width * 0.5f, content.height * 0.5f);
+    if (engine::LabelTTF* text = engine::LabelTTF::create(kMoreText, "Arial", kMoreTextSize)) {
+        text->setScale(kMoreTextScale);
+        text->setColor(engine::Color3B(255, 255, 255));
+        text->setPosition(centre);
+        moreButton->addChild(text, 5);
+    }
+    if (engine::LabelTTF* shadow = engine::LabelTTF::create(kMoreText, "Arial", kMoreTextSize)) {
+        shadow->setScale(kMoreTextScale);
+        shadow->setColor(engine::Color3B(0, 0, 0));
+        shadow->setPosition(centre.x + 2, centre.y + 2);
+        moreButton->addChild(shadow, 0);
+    }
+    moreMenu = engine::Menu::create(moreButton);
+    moreMenu->alignItemsVerticallyWithPadding(10);
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    moreMenu->setPosition(size.width - playMenuPostition.x, playMenuPostition.y);
+    addChild(moreMenu, 5);
+}
+
+void MainMenu::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (CorvaneGameAudio* audio = CorvaneGameManager::sharedManager()->getGameAudioPtr()) audio->playNextGameSong();
+}
+
+void MainMenu::menuPlayCallback(engine::Ref*) {
+    if (isBusy) return;
+    isBusy = true;
+    engine::Scene* next = SelectTerrainScene::scene();
+    if (!next) {
+        engine::log("MainMenu: the area selection could not be built; staying on the main menu");
+        isBusy = false;
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(engine::TransitionCrossFade::create(kTransitionSeconds, next));
+}
+
+void MainMenu::menuSettingsCallback(engine::Ref*) {
+    if (isBusy) return;
+    CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(true);
+}
+
+void MainMenu::menuHighScoresCallback(engine::Ref*) { CorvaneGameService::showLeaderboards(); }
+
+void MainMenu::menuAchievementsCallback(engine::Ref*) { CorvaneGameService::showAchievements(); }
+
+void MainMenu::menuMoreCallback(engine::Ref*) {
+    corvane::helper::gameServices::callStaticVoidMethodWithString(
+        "openURL", CorvaneGameManager::sharedManager()->getMoreGamesUrlString());
+}

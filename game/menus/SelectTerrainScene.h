@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Ref;
+class Scene;
+}  // namespace engine
+class CorvaneSoundMenuItemImage;
+
+/// The area-selection screen: three area cards side by side, one of which leads to the track
+/// selection of that area; the close button and the back key lead back to the main menu.
+class SelectTerrainScene : public engine::Layer {
+public:
+    /// A new scene holding a new area-selection layer, or null when the layer cannot be built.
+    static engine::Scene* scene();
+    static SelectTerrainScene* create();
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void keyBackClicked() override;
+
+    /// Selects the sender's area (its tag) and goes to its tracks; ignored once a transition has started.
+    void menuSelectLevelCallback(engine::Ref* sender);
+    /// Back to the main menu; ignored once a transition has started.
+    void menuMainMenuCallback(engine::Ref* sender);
+
+    bool getIsBusy() const { return isBusy; }
+    /// The card of area `index` (0 to 2), or null.
+    CorvaneSoundMenuItemImage* getAreaButton(unsigned index) const;
+
+    static constexpr unsigned kAreaCount = 3;
+    static constexpr float kTransitionSeconds = 0.15f;
+
+private:
+    void startTransition(engine::Scene* next);
+
+    bool isBusy = false;
+    CorvaneSoundMenuItemImage* areaButtons[kAreaCount] = {};
+};
