@@ -27,7 +27,9 @@ constexpr float kIconScale = 0.9f;
 constexpr const char* kMoreText = "More\nGames";
 constexpr float kMoreTextSize = 32;
 constexpr float kMoreTextScale = 0.9f;
-constexpr float kTitleWidthShare = 0.85f;
+constexpr float kTitleWidthShare = 0.7f;
+// The title is centred on what the button column on the right leaves free.
+constexpr float kTitleCentreShare = 0.45f;
 
 }  // namespace
 
@@ -63,7 +65,8 @@ bool MainMenu::init() {
         const engine::Size label = titleLabel->getContentSize();
         const float scale = label.width > 0 ? size.width * kTitleWidthShare / label.width : 1.0f;
         titleLabel->setScale(scale);
-        titleLabel->setPosition(size.width * 0.5f + origin.x, (size.height - scale * label.height * 0.5f) * 0.94f);
+        titleLabel->setPosition(size.width * kTitleCentreShare + origin.x,
+                                (size.height - scale * label.height * 0.5f) * 0.94f);
         addChild(titleLabel, 100);
     }
     return true;
