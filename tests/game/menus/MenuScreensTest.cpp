@@ -111,7 +111,14 @@ TEST_F(MenuScreensTest, MainMenuButtonsScaleWithTheScreenHeight) {
                 1e-3f);
     ASSERT_NE(menu->getTitleLabel(), nullptr);
     EXPECT_EQ(menu->getTitleLabel()->getString(), MainMenu::kTitle);
-    EXPECT_NEAR(menu->getTitleLabel()->getContentSize().width * menu->getTitleLabel()->getScale(), 800 * 0.85f, 1e-2f);
+    // The title stays clear of the button column on the right and of the screen's left edge.
+    const engine::LabelBMFont* title = menu->getTitleLabel();
+    const float titleWidth = title->getContentSize().width * title->getScale();
+    const float titleLeft = title->getPositionX() - titleWidth * title->getAnchorPoint().x;
+    const float columnLeft = column.x - 0.48f * kSmallButtonWidth * 0.5f;
+    EXPECT_GT(titleWidth, 800 * 0.5f);
+    EXPECT_GE(titleLeft, 0.0f);
+    EXPECT_LE(titleLeft + titleWidth, columnLeft);
 }
 
 TEST_F(MenuScreensTest, MainMenuPlaysOnceAndThenIgnoresPlayAndSettings) {
