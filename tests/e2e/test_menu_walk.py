@@ -1,8 +1,10 @@
 """The game opens on its main menu, and taps alone lead through the area and track selection into a
-race and back to the main menu; the JSON summary names the screen and the race selection."""
+race, back to the main menu and through its options; the JSON summary names the screen and the race
+selection."""
 
 import json
 import os
+import plistlib
 import subprocess
 import tempfile
 import unittest
@@ -12,8 +14,9 @@ FIXTURES = os.environ["WINTROVALE_E2E_FIXTURES"]
 WALK = os.path.join(FIXTURES, "menu-walk.input")
 
 
-def run(frames, input_file=None, extra=()):
-    """One headless run without --track in a data folder of its own; returns the summary."""
+def run(frames, input_file=None, extra=(), options=None):
+    """One headless run without --track in a data folder of its own; returns the summary. With
+    `options` (a dict), the options file the run leaves is read into it."""
     with tempfile.TemporaryDirectory() as work:
         args = [GAME, "--headless", "--frames", str(frames), "--data-dir", os.path.join(work, "data"), *extra]
         if input_file:
@@ -21,6 +24,9 @@ def run(frames, input_file=None, extra=()):
         done = subprocess.run(args, capture_output=True, text=True, timeout=300, check=False)
         if done.returncode != 0:
             raise AssertionError(f"exit {done.returncode}: {done.stderr[-2000:]}")
+        if options is not None:
+            with open(os.path.join(work, "data", "optionsConfig.plist"), "rb") as f:
+                options.update(plistlib.load(f))
         lines = [line for line in done.stdout.splitlines() if line.strip()]
         if len(lines) != 1:
             raise AssertionError(f"standard output must be one JSON line, got: {done.stdout!r}")
@@ -47,6 +53,21 @@ class MenuWalkTest(unittest.TestCase):
                 summary, _ = run(frames, WALK)
                 self.assertEqual(summary["scene"], scene, summary)
                 self.assertEqual((summary["terrain"], summary["track"]), (terrain, 0), summary)
+
+    def test_the_main_menus_options_open_take_a_dragged_slider_and_close_saving_it(self):
+        # Open at 260, dragged by 285, closed by the exit button at 300.
+        dragging = {}
+        summary, _ = run(282, WALK, options=dragging)
+        self.assertEqual(summary["scene"], "MainMenu", summary)
+        closed = {}
+        summary, _ = run(330, WALK, options=closed)
+        self.assertEqual(summary["scene"], "MainMenu", summary)
+        # Only the exit button saves, with two decimals; the knob went right of the middle.
+        self.assertNotEqual(dragging.get("kOptionsSoundEffectGain"), closed["kOptionsSoundEffectGain"])
+        gain = closed["kOptionsSoundEffectGain"]
+        self.assertRegex(gain, r"^\d\.\d\d$")
+        self.assertGreater(float(gain), 0.6)
+        self.assertEqual(closed["kTouchControlEnabled"], "1")
 
     def test_a_track_on_the_command_line_still_goes_straight_into_its_race(self):
         summary, _ = run(30, extra=("--track", "0_3"))
