@@ -1,5 +1,6 @@
 #include "game/level/CorvaneLevelScriptLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -38,6 +39,12 @@ LevelScriptCommandList CorvaneLevelScriptLoader::parseLevelTextIntoTextLineArray
 std::string CorvaneLevelScriptLoader::unreadableTextReason(const std::string& scriptText) {
     if (startsWith(scriptText, "\xFF\xFE", 2) || startsWith(scriptText, "\xFE\xFF", 2)) {
         return "it is UTF-16 text; level scripts are 8-bit text (ASCII or UTF-8)";
+    }
+    // Without the mark, UTF-16 of script text has every other byte zero; no 8-bit script does.
+    const size_t sample = std::min<size_t>(scriptText.size(), 64);
+    const size_t zeros = static_cast<size_t>(std::count(scriptText.begin(), scriptText.begin() + sample, '\0'));
+    if (sample >= 4 && zeros * 3 >= sample) {
+        return "it looks like UTF-16 text (every other byte zero); level scripts are 8-bit text (ASCII or UTF-8)";
     }
     return std::string();
 }

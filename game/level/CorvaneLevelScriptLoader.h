@@ -19,7 +19,8 @@ public:
     /// cannot be read gives no commands and one log line saying why.
     static LevelScriptCommandList parseLevelTextIntoTextLineArray(const std::string& scriptText);
     /// Why `scriptText` cannot be read as a level script, or empty when it can. Scripts are 8-bit
-    /// text; UTF-16 (recognised by its byte-order mark) is the one thing refused.
+    /// text; UTF-16 (recognised by its byte-order mark, or by its zero bytes) is the one thing
+    /// refused.
     static std::string unreadableTextReason(const std::string& scriptText);
     /// The text as splitScriptText expects it: a UTF-8 byte-order mark left out, and in a text
     /// with no LF at all every CR made an LF (a script saved with CR-only line ends).

@@ -80,7 +80,8 @@ TEST(CorvaneLevelScriptLoader, KeepsBlankLinesButNoEmptyLastLine) {
 TEST(CorvaneLevelScriptLoader, Utf16TextGivesNoCommandsAndSaysSo) {
     const std::string vspLittleEndian("\xFF\xFEv\0s\0p\0\n\0", 10);
     const std::string vspBigEndian("\xFE\xFF\0v\0s\0p\0\n", 10);
-    for (const std::string& text : {vspLittleEndian, vspBigEndian}) {
+    const std::string pointWithoutMark("p\0o\0i\0n\0t\0,\0\x32\0\x30\0\x30\0,\0\x30\0\n\0", 24);
+    for (const std::string& text : {vspLittleEndian, vspBigEndian, pointWithoutMark}) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(text[0])));
         engine::LogCapture capture;
         EXPECT_TRUE(CorvaneLevelScriptLoader::parseLevelTextIntoTextLineArray(text).empty());
@@ -90,6 +91,8 @@ TEST(CorvaneLevelScriptLoader, Utf16TextGivesNoCommandsAndSaysSo) {
     }
     EXPECT_EQ(CorvaneLevelScriptLoader::unreadableTextReason("\xFFvsp\n"), "");
     EXPECT_EQ(CorvaneLevelScriptLoader::unreadableTextReason("\xEF\xBB\xBFvsp\n"), "");
+    // A stray zero byte in 8-bit text is no sign of UTF-16.
+    EXPECT_EQ(CorvaneLevelScriptLoader::unreadableTextReason(std::string("point,200,0\nx,\0b\n", 17)), "");
 }
 
 TEST(CorvaneLevelScriptLoader, LongLinesAndFieldsStayWhole) {
