@@ -75,6 +75,9 @@ void LevelBuilder::buildWorld(const std::string& scriptText) {
         return;
     }
     subScriptsThisPass_ = 0;
+    scriptBytesThisPass_ = 0;
+    commandsThisPass_ = 0;
+    passBudgetSpent_ = false;
     subScriptStack_.clear();
     createStartPlatform();
     parseLevelScriptText(scriptText);
@@ -82,21 +85,36 @@ void LevelBuilder::buildWorld(const std::string& scriptText) {
 }
 
 void LevelBuilder::parseLevelScriptText(const std::string& scriptText) {
+    const std::string reason = CorvaneLevelScriptLoader::unreadableTextReason(scriptText);
+    if (!reason.empty()) {
+        report("LevelBuilder: a level script is not read: " + reason);
+        return;
+    }
+    const std::string text = CorvaneLevelScriptLoader::readScriptText(scriptText);
     size_t start = 0;
-    while (start < scriptText.size()) {
-        size_t end = scriptText.size();
+    while (start < text.size() && !passBudgetSpent_) {
+        size_t end = text.size();
         if (end - start > kScriptSliceBytes) {
-            const size_t lineBreak = scriptText.find('\n', start + kScriptSliceBytes);
+            const size_t lineBreak = text.find('\n', start + kScriptSliceBytes);
             if (lineBreak != std::string::npos) end = lineBreak + 1;
         }
-        const LevelScriptCommandList commands =
-            CorvaneLevelScriptLoader::parseLevelTextIntoTextLineArray(scriptText.substr(start, end - start));
-        executeLevelScriptCommands(commands);
+        const size_t allowed = kMaxScriptBytes - scriptBytesThisPass_;
+        if (end - start > allowed) {
+            // Cut after the last whole line that still fits, the same in both passes.
+            const size_t lineBreak = allowed > 0 ? text.rfind('\n', start + allowed - 1) : std::string::npos;
+            end = lineBreak != std::string::npos && lineBreak >= start ? lineBreak + 1 : start;
+            spendPassBudget("LevelBuilder: the track's scripts hold more than " + std::to_string(kMaxScriptBytes) +
+                            " bytes of text; the rest is left out");
+        }
+        if (end == start) break;
+        scriptBytesThisPass_ += end - start;
+        executeLevelScriptCommands(CorvaneLevelScriptLoader::splitScriptText(text.substr(start, end - start)));
         start = end;
     }
 }
 
 void LevelBuilder::parseSubScriptFile(const std::string& fileName) {
+    if (passBudgetSpent_) return;
     if (subScriptStack_.size() >= static_cast<size_t>(kMaxSubScriptDepth)) {
         report("LevelBuilder: sub-scripts nested deeper than " + std::to_string(kMaxSubScriptDepth) + " at \"" +
                fileName + "\"; skipped");
@@ -109,8 +127,9 @@ void LevelBuilder::parseSubScriptFile(const std::string& fileName) {
         }
     }
     if (subScriptsThisPass_ >= kMaxSubScriptsPerPass) {
-        report("LevelBuilder: more than " + std::to_string(kMaxSubScriptsPerPass) + " sub-scripts; \"" + fileName +
-               "\" and later ones skipped");
+        // One line for the lot, whatever the names of the sub-scripts left out.
+        report("LevelBuilder: more than " + std::to_string(kMaxSubScriptsPerPass) +
+               " sub-scripts; the later ones are skipped");
         return;
     }
     ++subScriptsThisPass_;
@@ -130,35 +149,50 @@ bool LevelBuilder::readSubScript(const std::string& fileName, std::string& text)
             return true;
         }
     }
-    // Script names come from level files: they may only name resources.
-    if (fileName.empty() || engine::FileUtils::isAbsolutePath(fileName) || fileName.find("..") != std::string::npos ||
-        !engine::FileUtils::isSafeRelativeName(fileName)) {
-        report("LevelBuilder: refusing sub-script \"" + fileName + "\": only resource names may be included");
+    std::string problem;
+    const bool found = readScriptResource(fileName, text, problem);
+    if (!problem.empty()) {
+        report("LevelBuilder: refusing sub-script \"" + fileName + "\": " + problem);
         return false;
     }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string path = files->fullPathForFilename(fileName);
-    bool found = false;
-    if (!path.empty()) {
-        if (!resolvesInsideResourceFolders(path)) {
-            report("LevelBuilder: refusing sub-script \"" + fileName + "\": it resolves outside the resource folders");
-            return false;
-        }
-        found = files->getFileData(path, text, kMaxSubScriptBytes);
-    } else {
-        // Not on disk; a file loader (packed resources, tests) may still have it.
-        found = files->getFileData(fileName, text, kMaxSubScriptBytes);
-    }
-    if (!found) {
-        text.clear();
-        report("LevelBuilder: sub-script \"" + fileName + "\" cannot be read; it adds nothing");
-    }
+    if (!found) report("LevelBuilder: sub-script \"" + fileName + "\" cannot be read; it adds nothing");
     // A missing file is remembered too, so the filling pass sees what the sizing pass saw.
     if (keepSubScriptTexts_ && keptSubScriptBytes_ + text.size() <= kMaxKeptSubScriptBytes) {
         keptSubScriptBytes_ += text.size();
         subScriptTexts_[fileName] = text;
     }
     return found;
+}
+
+bool LevelBuilder::readScriptResource(const std::string& name, std::string& text, std::string& problem) {
+    text.clear();
+    problem.clear();
+    // Script names come from level files: they may only name resources.
+    if (name.empty() || engine::FileUtils::isAbsolutePath(name) || name.find("..") != std::string::npos ||
+        !engine::FileUtils::isSafeRelativeName(name)) {
+        problem = "only resource names may be included";
+        return false;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(name);
+    bool found = false;
+    if (!path.empty()) {
+        if (!resolvesInsideResourceFolders(path)) {
+            problem = "it resolves outside the resource folders";
+            return false;
+        }
+        found = files->getFileData(path, text, kMaxScriptBytes);
+    } else {
+        // Not on disk; a file loader (packed resources, tests) may still have it.
+        found = files->getFileData(name, text, kMaxScriptBytes);
+    }
+    if (!found) text.clear();
+    return found;
+}
+
+void LevelBuilder::spendPassBudget(const std::string& message) {
+    passBudgetSpent_ = true;
+    report(message);
 }
 
 void LevelBuilder::report(const std::string& message) {

@@ -32,8 +32,19 @@ public:
     static constexpr int kMaxSubScriptsPerPass = 1000;
     /// Most signs a track gets; further sign lines are left out with a log line.
     static constexpr int kMaxSigns = 10000;
-    /// Largest sub-script file read.
-    static constexpr size_t kMaxSubScriptBytes = 16u << 20;
+    /// Largest level script file read, the track's own or a sub-script, in the game and the
+    /// tools alike; also the most script text one pass parses, sub-scripts included, so however
+    /// often a large sub-script is included a track loads in bounded time. The rest is left out
+    /// with a log line.
+    static constexpr size_t kMaxScriptBytes = 16u << 20;
+    /// Most commands one pass runs, sub-scripts included; the rest are left out with a log line.
+    static constexpr int kMaxCommandsPerPass = 1000000;
+
+    /// Reads the level script resource `name` (a track "%d_%d" or a sub-script) into `text`.
+    /// Names that are absolute, contain "..", or resolve outside the resource folders once every
+    /// link is followed are refused: false, and `problem` says why. A file that cannot be read:
+    /// false with `problem` empty.
+    static bool readScriptResource(const std::string& name, std::string& text, std::string& problem);
 
     LevelBuilder() = default;
     static LevelBuilder* create();
@@ -100,6 +111,8 @@ private:
     int pointsInPass() const;
     /// Logs `message` once per build, however often either pass meets the same problem.
     void report(const std::string& message);
+    /// Stops the rest of this pass, with `message` logged once per build.
+    void spendPassBudget(const std::string& message);
     /// A real parameter; non-finite values read as 0 (with a log line naming the command).
     float realField(const LevelScriptCommand& command, size_t index);
     void executeLevelScriptCommand(const LevelScriptCommand& command);
@@ -108,6 +121,10 @@ private:
     LevelLookSettings* levelLookSettings_ = nullptr;
     bool buildingPlatform_ = false;
     int subScriptsThisPass_ = 0;
+    size_t scriptBytesThisPass_ = 0;
+    int commandsThisPass_ = 0;
+    /// Set once a pass has spent its text or command budget: nothing more of it runs.
+    bool passBudgetSpent_ = false;
     std::vector<std::string> subScriptStack_;
     /// Sub-script texts of the current build, so both passes run the very same commands.
     std::map<std::string, std::string> subScriptTexts_;

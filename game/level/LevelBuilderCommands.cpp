@@ -96,6 +96,7 @@ engine::Color4B LevelBuilder::getColorFromCommandArray(const LevelScriptCommand&
 
 void LevelBuilder::executeLevelScriptCommands(const LevelScriptCommandList& commands) {
     for (const LevelScriptCommand& command : commands) {
+        if (passBudgetSpent_) return;
         if (command.empty()) continue;
         executeLevelScriptCommand(command);
     }
@@ -103,7 +104,17 @@ void LevelBuilder::executeLevelScriptCommands(const LevelScriptCommandList& comm
 
 void LevelBuilder::executeLevelScriptCommand(const LevelScriptCommand& command) {
     const auto found = commandTable().find(command[0]);
-    if (found == commandTable().end() || found->second.fieldCount != command.size()) return;
+    if (found == commandTable().end()) return;
+    const size_t fieldCount = found->second.fieldCount;
+    // "point,200,0," means the point: no command takes both n and n + 1 fields, and a command
+    // that fits with its empty last field ("vehicleShadow_a,") keeps reading it as 0.
+    if (command.size() != fieldCount && !(command.size() == fieldCount + 1 && command.back().empty())) return;
+    if (commandsThisPass_ >= kMaxCommandsPerPass) {
+        spendPassBudget("LevelBuilder: the track's scripts hold more than " + std::to_string(kMaxCommandsPerPass) +
+                        " commands; the rest are left out");
+        return;
+    }
+    ++commandsThisPass_;
     const std::string& name = command[0];
 
     switch (found->second.kind) {

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "game/audio/CorvaneGameAudio.h"
+#include "game/level/LevelBuilder.h"
 #include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/HudLayer.h"
@@ -30,8 +30,6 @@ constexpr double kDamping = 0.999;
 constexpr double kMaxSubStep = 0.1;
 constexpr double kSimulationSpeedUp = 1.1;
 constexpr int kLevelContainerZOrder = -100;
-// A level script is a few kilobytes; anything near this is not one.
-constexpr size_t kMaxLevelScriptBytes = 16u << 20;
 
 }  // namespace
 
@@ -80,8 +78,17 @@ void GamePlayScene::initLevel() {
 
     char name[32];
     std::snprintf(name, sizeof name, "%u_%u", RaceSelection::getTerrainNumber(), RaceSelection::getLevelNumber());
-    if (!engine::FileUtils::getInstance()->getFileData(name, levelScriptText, kMaxLevelScriptBytes)) {
-        engine::log("GamePlayScene: no level script \"%s\"; the track is the start and finish platforms only", name);
+    std::string problem;
+    if (!LevelBuilder::readScriptResource(name, levelScriptText, problem)) {
+        if (problem.empty()) {
+            engine::log("GamePlayScene: no level script \"%s\"; the track is the start and finish platforms only",
+                        name);
+        } else {
+            engine::log(
+                "GamePlayScene: refusing level script \"%s\": %s; the track is the start and finish "
+                "platforms only",
+                name, problem.c_str());
+        }
         levelScriptText.clear();
     }
     finishLoadingScene();

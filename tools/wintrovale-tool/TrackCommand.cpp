@@ -17,9 +17,6 @@
 
 namespace {
 
-/// Level scripts are small; a larger file is not a script.
-constexpr size_t kMaxScriptBytes = 64u << 20;
-
 std::string number(double value) {
     if (!std::isfinite(value)) return "null";
     char text[32];
@@ -105,7 +102,7 @@ int runTrackCommand(const std::vector<std::string>& arguments) {
     useResourceFolders(parsed.option("--resources"));
 
     std::string script;
-    if (!readInputFile(path, kMaxScriptBytes, script)) return fail("cannot read " + path);
+    if (!readInputFile(path, LevelBuilder::kMaxScriptBytes, script)) return fail("cannot read " + path);
 
     LevelVertices* vertices = LevelVertices::create();
     LevelBuilder* builder = LevelBuilder::create();

@@ -115,8 +115,8 @@ TEST_F(LevelBuilderTest, OffsetPointStretchesToTheGrid) {
 }
 
 TEST_F(LevelBuilderTest, CommandsNeedTheirExactNameAndFieldCount) {
-    const char* scripts[] = {"point,200",         "point,200,0,",         " point,200,0",
-                             "point ,200,0",      "Point,200,0",          "crevas,1,2",
+    const char* scripts[] = {"point,200",         "point,200,0,,",        "point 200,0",
+                             "po int,200,0",      "Point,200,0",          "crevas,1,2",
                              "smoothJump,1",      "hillSegments,5,0,1~1", "text that is no command",
                              "bgImage1,sky.png",  "levelGroundType,2",    "script",
                              "script,outer,again"};

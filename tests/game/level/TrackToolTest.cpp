@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "LevelTestSupport.h"
+#include "TestFileSystem.h"
 
 namespace {
 
@@ -87,6 +89,38 @@ TEST(TrackTool, UnreadableInputFailsWithNothingOnStandardOutput) {
     const ToolRun noFile = run(std::string("'") + WINTROVALE_LEVEL_TOOL + "' track 2>/dev/null");
     EXPECT_EQ(noFile.status, 1);
     EXPECT_EQ(noFile.output, "");
+}
+
+/// `bytes` bytes of text lines that name no command.
+std::string freeText(size_t bytes) {
+    std::string text(bytes, 'x');
+    for (size_t i = 999; i < bytes; i += 1000) text[i] = '\n';
+    return text;
+}
+
+TEST(TrackTool, ReadsScriptsByTheGamesOwnLimits) {
+    TempDirectory folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string tool = std::string("'") + WINTROVALE_LEVEL_TOOL + "' track '";
+    const std::string resources = "' --resources '" + folder.path() + "' 2>&1";
+    // A sub-script of half the budget included three times: the third is left out, with one line.
+    std::ofstream(folder.file("big"), std::ios::binary) << freeText(LevelBuilder::kMaxScriptBytes / 2);
+    std::ofstream(folder.file("track")) << "script,big\nscript,big\nscript,big\n";
+    const ToolRun bounded = run(tool + folder.file("track") + resources);
+    EXPECT_EQ(bounded.status, 0);
+    EXPECT_NE(bounded.output.find("bytes of text; the rest is left out"), std::string::npos) << bounded.output;
+    EXPECT_NE(bounded.output.find("{\"track\": [[0,5000]"), std::string::npos);
+
+    struct Row {
+        size_t bytes;
+        int status;
+    };
+    const Row rows[] = {{LevelBuilder::kMaxScriptBytes, 0}, {LevelBuilder::kMaxScriptBytes + 1, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        std::ofstream(folder.file("long"), std::ios::binary) << freeText(row.bytes);
+        EXPECT_EQ(run(tool + folder.file("long") + resources).status, row.status);
+    }
 }
 
 }  // namespace
