@@ -66,10 +66,8 @@ void updateProgress(const uint8_t* data, size_t size) {
 
     // Saving is slow (the writer syncs), so only one input in eight takes the round trip.
     if ((data[size - 1] & 7) != 0) return;
-    // What the race wrote must read back, whatever else the file held. A file holding a key or
-    // text that is not valid XML text reads, but the writer refuses it, so such a file is never
-    // saved again: known, and left to the progress code; only a save that succeeds is checked.
-    if (!CorvaneGameUtility::saveDictionaryToFile(progress, HudLayer::kLevelProgressSavePlistName)) return;
+    // Whatever else the file held, what was read can be saved, and what the race wrote reads back.
+    check(CorvaneGameUtility::saveDictionaryToFile(progress, HudLayer::kLevelProgressSavePlistName));
     engine::Dictionary* saved =
         CorvaneGameUtility::createCCDictionaryWithContentsOfFile(HudLayer::kLevelProgressSavePlistName);
     check(saved != nullptr);

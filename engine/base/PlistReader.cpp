@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Number.h"
 #include "engine/base/String.h"
+#include "engine/base/XmlText.h"
 
 namespace engine {
 namespace {
@@ -134,19 +135,30 @@ Dictionary* readDictionary(const XMLElement* element, int depth, ReadState& stat
     }
     auto* dictionary = new Dictionary();
     bool haveKey = false;
+    // The value of a key that was skipped goes with it, without a second complaint.
+    bool skippingValue = false;
     std::string key;
     for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (std::strcmp(child->Name(), "key") == 0) {
             if (haveKey) state.skip("<key>" + key.substr(0, 40) + "</key> without a value");
+            skippingValue = false;
             if (!leafText(child, key)) {
                 state.skip("a <key> holding an element");
                 haveKey = false;
                 continue;
             }
+            if (!isXmlText(key)) {
+                // No property list could hold it again: kept, it would make the whole dictionary
+                // impossible to save.
+                state.skip("a <key> that is not UTF-8 XML text");
+                haveKey = false;
+                skippingValue = true;
+                continue;
+            }
             haveKey = true;
             continue;
         }
-        if (!haveKey) {
+        if (!haveKey && !skippingValue) {
             state.skip(std::string("<") + child->Name() + "> without a <key>");
             // Still read it: a too-deep container in it must fail the read all the same.
         }
@@ -159,6 +171,7 @@ Dictionary* readDictionary(const XMLElement* element, int depth, ReadState& stat
         if (value && haveKey) dictionary->setObject(value, key);
         if (value) value->release();
         haveKey = false;
+        skippingValue = false;
     }
     if (haveKey) state.skip("<key>" + key.substr(0, 40) + "</key> without a value");
     return dictionary;

@@ -4,7 +4,9 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "engine/base/XmlText.h"
 #include "game/data/CorvaneSAXParser.h"
 
 CorvaneDictionaryMaker::~CorvaneDictionaryMaker() { reset(); }
@@ -68,7 +70,7 @@ void CorvaneDictionaryMaker::startElement(void* /*context*/, const char* name, c
             if (stateStack.back() == SAX_ARRAY) {
                 if (currentArray) currentArray->addObject(dictionary);
             } else if (!dictionaryStack.empty()) {
-                dictionaryStack.back()->setObject(dictionary, currentKey);
+                if (keyCanBeSavedAgain()) dictionaryStack.back()->setObject(dictionary, currentKey);
             }
         }
         stateStack.push_back(SAX_DICT);
@@ -89,7 +91,7 @@ void CorvaneDictionaryMaker::startElement(void* /*context*/, const char* name, c
         if (resultKind == kResultArray && !rootArray) rootArray = array;
         if (!stateStack.empty()) {
             if (stateStack.back() == SAX_DICT) {
-                if (currentDictionary) currentDictionary->setObject(array, currentKey);
+                if (currentDictionary && keyCanBeSavedAgain()) currentDictionary->setObject(array, currentKey);
             } else if (!arrayStack.empty()) {
                 arrayStack.back()->addObject(array);
             }
@@ -139,8 +141,16 @@ void CorvaneDictionaryMaker::addValue(const std::string& text, CorvaneSAXState p
     auto* value = new engine::String(text);
     if (parentState == SAX_ARRAY) {
         if (currentArray) currentArray->addObject(value);
-    } else if (currentDictionary) {
+    } else if (currentDictionary && keyCanBeSavedAgain()) {
         currentDictionary->setObject(value, currentKey);
     }
     value->release();
+}
+
+bool CorvaneDictionaryMaker::keyCanBeSavedAgain() const {
+    if (engine::isXmlText(currentKey)) return true;
+    // No property list could hold such a key, so keeping it would make the whole file impossible to
+    // save again (a player's progress, say); its entry goes.
+    engine::log("CorvaneDictionaryMaker: skipping an entry whose key is not UTF-8 XML text");
+    return false;
 }

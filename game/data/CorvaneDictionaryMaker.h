@@ -46,6 +46,8 @@ public:
     void textHandler(void* context, const char* text, int length) override;
 
 private:
+    /// False, with a log line, for a key no property list could hold again.
+    bool keyCanBeSavedAgain() const;
     enum ResultKind { kResultDictionary = 1, kResultArray = 2 };
 
     void reset();

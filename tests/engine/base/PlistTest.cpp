@@ -173,6 +173,19 @@ TEST_F(PlistTest, AcceptsABareDictionaryRootAndKeepsTheLastOfRepeatedKeys) {
     EXPECT_EQ(read->stringForKey("a"), "2");
 }
 
+TEST_F(PlistTest, AKeyNoPropertyListCouldHoldIsSkippedWithItsValueSoTheRestCanBeSavedAgain) {
+    // A stray byte in a key (0xF8 is never UTF-8) once made a player's progress file unwritable.
+    const std::string xml =
+        "<dict><key>kLevel\xF8</key><string>1</string><key>kept</key><string>2</string>"
+        "<key>also\xED\xA0\x80</key><dict><key>x</key><string>3</string></dict></dict>";
+    Dictionary* read = PlistReader::dictionaryWithData(xml);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->keys(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(read->stringForKey("kept"), "2");
+    std::string written;
+    EXPECT_TRUE(PlistWriter::writeToString(read, written));
+}
+
 TEST_F(PlistTest, WriterOutputIsTheStandardLayout) {
     Dictionary* dictionary = dictionaryOf({
         {"b", Array::create({Integer::create(1), Float::create(0.25f)})},

@@ -7,6 +7,7 @@
 #include "data/TestFiles.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/PlistWriter.h"
 #include "engine/base/String.h"
 #include "game/data/CorvaneSAXParser.h"
 #include "game/data/XmlSaxHander.h"
@@ -55,6 +56,21 @@ TEST(CorvaneDictionaryMakerTest, ValuesBecomeStrings) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(readDictionary(plist(row.xml)), row.result);
     }
+}
+
+TEST(CorvaneDictionaryMakerTest, AnEntryWhoseKeyNoPropertyListCouldHoldIsSkippedSoTheRestCanBeSaved) {
+    // Found by fuzzing the progress file: one stray byte in a key made every later save fail.
+    const std::string xml = plist(
+        "<dict><key>kLevel\xF8</key><string>1</string><key>sE\xE0\x8E\xB0</key><array><string>a</string></array>"
+        "<key>deep\xF8</key><dict><key>x</key><string>2</string></dict>"
+        "<key>kLevelProgressUnlockedLevel0_1</key><string>1</string></dict>");
+    EXPECT_EQ(readDictionary(xml), "{kLevelProgressUnlockedLevel0_1=\"1\";}");
+    CorvaneDictionaryMaker maker;
+    engine::Dictionary* dictionary = maker.dictionaryWithContentsOfData(xml.data(), xml.size());
+    ASSERT_NE(dictionary, nullptr);
+    std::string written;
+    EXPECT_TRUE(engine::PlistWriter::writeToString(dictionary, written));
+    dictionary->release();
 }
 
 TEST(CorvaneDictionaryMakerTest, NestedContainersGoUnderTheKeyBeforeThem) {
