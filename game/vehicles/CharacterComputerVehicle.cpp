@@ -18,6 +18,7 @@
 #include "game/track/CharacterShadow.h"
 #include "game/vehicles/CharacterSnowmobile.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
+#include "game/vehicles/SpriteParent.h"
 #include "game/vehicles/geometry/SnowmobileGeometry.h"
 
 namespace {
@@ -34,20 +35,6 @@ constexpr int kMiddleRiderFrame = CharacterSnowmobile::kDriverFrameCount / 2;
 constexpr int kShadowBelowSprites = 50;
 // A track that turns less than this (degrees) between poses does not animate.
 constexpr float kTrackAnimationMinRotation = 1.0f;
-
-engine::Texture2D* batchTextureOf(engine::Node* parent) {
-    if (auto* batch = dynamic_cast<engine::SpriteBatchNode*>(parent)) return batch->getTexture();
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(parent)) {
-        if (engine::SpriteBatchNode* batch = sprite->getBatchNode()) return batch->getTexture();
-    }
-    return nullptr;
-}
-
-bool isInBatch(engine::Node* parent) {
-    if (dynamic_cast<engine::SpriteBatchNode*>(parent)) return true;
-    auto* sprite = dynamic_cast<engine::Sprite*>(parent);
-    return sprite && sprite->getBatchNode();
-}
 
 engine::Color3B rgbOf(engine::Color4B colour) { return engine::Color3B(colour.r, colour.g, colour.b); }
 
@@ -93,10 +80,7 @@ engine::Sprite* CharacterComputerVehicle::addRacerSprite(const char* frameName, 
         }
         sprite = engine::Sprite::create();
     }
-    // A batch node draws only sprites of its own texture; anything else is kept under the racer.
-    if (!parent) parent = this;
-    if (isInBatch(parent) && (!sprite->getTexture() || sprite->getTexture() != batchTextureOf(parent))) parent = this;
-    parent->addChild(sprite, zOrder);
+    spriteParentFor(parent, sprite, this)->addChild(sprite, zOrder);
     sprite->setVertexZ(vertexZ);
     return sprite;
 }

@@ -12,6 +12,7 @@
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/vehicles/CharacterRagdoll.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
+#include "game/vehicles/SpriteParent.h"
 
 namespace {
 
@@ -60,20 +61,6 @@ cpCollisionType collisionTypeOf(Contact contact) {
         case Contact::Chassis: break;
     }
     return CharacterVehicle::kCollisionTypeChassis;
-}
-
-engine::Texture2D* batchTextureOf(engine::Node* parent) {
-    if (auto* batch = dynamic_cast<engine::SpriteBatchNode*>(parent)) return batch->getTexture();
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(parent)) {
-        if (engine::SpriteBatchNode* batch = sprite->getBatchNode()) return batch->getTexture();
-    }
-    return nullptr;
-}
-
-bool isInBatch(engine::Node* parent) {
-    if (dynamic_cast<engine::SpriteBatchNode*>(parent)) return true;
-    auto* sprite = dynamic_cast<engine::Sprite*>(parent);
-    return sprite && sprite->getBatchNode();
 }
 
 }  // namespace
@@ -125,10 +112,7 @@ engine::Sprite* CharacterSnowmobile::addVehicleSprite(const char* frameName, eng
         }
         sprite = engine::Sprite::create();
     }
-    // A batch node draws only sprites of its own texture; anything else is kept under the vehicle.
-    if (!parent) parent = this;
-    if (isInBatch(parent) && (!sprite->getTexture() || sprite->getTexture() != batchTextureOf(parent))) parent = this;
-    parent->addChild(sprite, zOrder);
+    spriteParentFor(parent, sprite, this)->addChild(sprite, zOrder);
     sprite->setVertexZ(vertexZ);
     return sprite;
 }
