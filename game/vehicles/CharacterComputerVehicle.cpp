@@ -17,8 +17,8 @@
 #include "game/selection/RaceSelection.h"
 #include "game/track/CharacterShadow.h"
 #include "game/vehicles/CharacterSnowmobile.h"
+#include "game/vehicles/CharacterSprites.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
-#include "game/vehicles/SpriteParent.h"
 #include "game/vehicles/geometry/SnowmobileGeometry.h"
 
 namespace {
@@ -68,18 +68,8 @@ const std::string& CharacterComputerVehicle::getRacerName() const {
 
 engine::Sprite* CharacterComputerVehicle::addRacerSprite(const char* frameName, engine::Node* parent, int zOrder,
                                                          float vertexZ) {
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName);
-    engine::Sprite* sprite = frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
-    if (!sprite) {
-        if (!reportedMissingFrame) {
-            engine::log(
-                "CharacterComputerVehicle: no frame \"%s\" in the sprite-frame cache; the racer is drawn "
-                "without it",
-                frameName);
-            reportedMissingFrame = true;
-        }
-        sprite = engine::Sprite::create();
-    }
+    engine::Sprite* sprite =
+        characterSpriteOfFrame(frameName, "CharacterComputerVehicle", "racer", reportedMissingFrame);
     spriteParentFor(parent, sprite, this)->addChild(sprite, zOrder);
     sprite->setVertexZ(vertexZ);
     return sprite;

@@ -11,9 +11,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
+#include "game/vehicles/CharacterSprites.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
 
 namespace {
@@ -139,21 +139,8 @@ engine::Size CharacterRagdoll::getLimbSize(Limb limb) const {
 }
 
 engine::Sprite* CharacterRagdoll::addLimbSprite(const char* frameName, float depth, float scale, engine::Color3B tint) {
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName);
-    engine::Sprite* sprite = frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
-    if (!sprite) {
-        if (!reportedMissingFrame) {
-            engine::log("CharacterRagdoll: no frame \"%s\" in the sprite-frame cache; the bear is drawn without it",
-                        frameName);
-            reportedMissingFrame = true;
-        }
-        sprite = engine::Sprite::create();
-    }
-    // A batch node draws only sprites of its own texture; anything else is kept under the ragdoll.
-    engine::SpriteBatchNode* batch = environment.batchNode;
-    engine::Node* parent = this;
-    if (batch && sprite->getTexture() && sprite->getTexture() == batch->getTexture()) parent = batch;
-    parent->addChild(sprite, static_cast<int>(depth));
+    engine::Sprite* sprite = characterSpriteOfFrame(frameName, "CharacterRagdoll", "bear", reportedMissingFrame);
+    spriteParentFor(environment.batchNode, sprite, this)->addChild(sprite, static_cast<int>(depth));
     sprite->setVertexZ(depth);
     sprite->setScale(scale);
     sprite->setColor(tint);

@@ -11,8 +11,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/vehicles/CharacterRagdoll.h"
+#include "game/vehicles/CharacterSprites.h"
 #include "game/vehicles/DynamicObjectsHolder.h"
-#include "game/vehicles/SpriteParent.h"
 
 namespace {
 
@@ -101,17 +101,7 @@ void CharacterSnowmobile::setupVehicleAtStartPoint(const engine::Vec2& point) {
 
 engine::Sprite* CharacterSnowmobile::addVehicleSprite(const char* frameName, engine::Node* parent, int zOrder,
                                                       float vertexZ) {
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName);
-    engine::Sprite* sprite = frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
-    if (!sprite) {
-        if (!reportedMissingFrame) {
-            engine::log(
-                "CharacterSnowmobile: no frame \"%s\" in the sprite-frame cache; the vehicle is drawn without it",
-                frameName);
-            reportedMissingFrame = true;
-        }
-        sprite = engine::Sprite::create();
-    }
+    engine::Sprite* sprite = characterSpriteOfFrame(frameName, "CharacterSnowmobile", "vehicle", reportedMissingFrame);
     spriteParentFor(parent, sprite, this)->addChild(sprite, zOrder);
     sprite->setVertexZ(vertexZ);
     return sprite;

@@ -1,7 +1,9 @@
-#include "game/vehicles/SpriteParent.h"
+#include "game/vehicles/CharacterSprites.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -13,6 +15,18 @@ engine::SpriteBatchNode* batchOf(engine::Node* parent) {
 }
 
 }  // namespace
+
+engine::Sprite* characterSpriteOfFrame(const char* frameName, const char* owner, const char* drawn,
+                                       bool& reportedMissing) {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName);
+    if (engine::Sprite* sprite = frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr) return sprite;
+    if (!reportedMissing) {
+        engine::log("%s: no frame \"%s\" in the sprite-frame cache; the %s is drawn without it", owner, frameName,
+                    drawn);
+        reportedMissing = true;
+    }
+    return engine::Sprite::create();
+}
 
 engine::Node* spriteParentFor(engine::Node* wanted, const engine::Sprite* sprite, engine::Node* fallback) {
     if (!wanted) return fallback;
