@@ -25,11 +25,6 @@ constexpr float kStopPitch = 0.5f;
 /// A fresh uniform value in [0, 1): 31 random bits over 2^31.
 float randomUnit() { return static_cast<float>(static_cast<double>(lrand48() & 0x7FFFFFFF) / 2147483648.0); }
 
-double secondsBetween(const timeval& earlier, const timeval& later) {
-    return static_cast<double>(later.tv_sec - earlier.tv_sec) +
-           static_cast<double>(later.tv_usec - earlier.tv_usec) / 1000000.0;
-}
-
 }  // namespace
 
 CharacterAudio* CharacterAudio::create() { return engine::createAutoreleased<CharacterAudio>(); }
@@ -40,18 +35,11 @@ bool CharacterAudio::init() {
     engineEffectId = 0;
     effectGain = 0;
     maxEngineSpeed = kInitialMaxEngineSpeed;
-    lastCrashSoundTime = now();
+    crashSoundSpacing.restart();
     return true;
 }
 
-void CharacterAudio::setTimeSource(TimeSource source) { timeSource = std::move(source); }
-
-timeval CharacterAudio::now() const {
-    if (timeSource) return timeSource();
-    timeval time{};
-    gettimeofday(&time, nullptr);
-    return time;
-}
+void CharacterAudio::setTimeSource(TimeSource source) { crashSoundSpacing.setTimeSource(std::move(source)); }
 
 void CharacterAudio::readEffectGain() {
     const engine::Dictionary* options =
@@ -100,9 +88,7 @@ void CharacterAudio::updateVehicleSoundsWithEngineRPM(float engineSpeed, bool re
 void CharacterAudio::updateAudioGain() { readEffectGain(); }
 
 void CharacterAudio::playCrashSound(bool, cpVect) {
-    const timeval time = now();
-    if (secondsBetween(lastCrashSoundTime, time) <= kCrashSoundSpacing) return;
-    lastCrashSoundTime = time;
+    if (!crashSoundSpacing.claim()) return;
     const char* file = "bikeCrash1.wav";
     switch (CorvaneGameUtility::getRandomNumberWithMinMax(1, 4)) {
         case 3: file = "bikeCrash3.wav"; break;

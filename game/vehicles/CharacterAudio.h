@@ -2,11 +2,8 @@
 
 #include <chipmunk/chipmunk.h>
 
-#include <sys/time.h>
-
-#include <functional>
-
 #include "engine/scene/Node.h"
+#include "game/vehicles/SoundSpacing.h"
 
 class CorvaneGameAudio;
 
@@ -46,7 +43,7 @@ public:
 
     /// Where the crash-sound spacing reads the time of day; tests give a clock of their own. An
     /// empty function restores gettimeofday. Applies from the next reading on.
-    using TimeSource = std::function<timeval()>;
+    using TimeSource = SoundSpacing::TimeSource;
     void setTimeSource(TimeSource source);
 
     static constexpr const char* kEngineSoundFile = "motor2.wav";
@@ -60,7 +57,6 @@ public:
     static constexpr double kCrashSoundSpacing = 2.5;
 
 private:
-    timeval now() const;
     void readEffectGain();
 
     bool isEngineRunning = false;
@@ -69,7 +65,6 @@ private:
     float maxEngineSpeed = kInitialMaxEngineSpeed;
     float enginePitch = 0;
     float engineGainFactor = 0;
-    timeval lastCrashSoundTime{};
-    TimeSource timeSource;
+    SoundSpacing crashSoundSpacing{kCrashSoundSpacing};
     CorvaneGameAudio* gameAudio = nullptr;
 };

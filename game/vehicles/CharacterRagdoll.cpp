@@ -103,7 +103,7 @@ CharacterRagdoll::~CharacterRagdoll() {
 bool CharacterRagdoll::init() {
     if (!Character::init()) return false;
     poseCounter = 0;
-    lastCrashSoundTime = now();
+    growlSpacing.restart();
     return true;
 }
 
@@ -112,14 +112,7 @@ void CharacterRagdoll::setEnvironment(const CharacterVehicle::Environment& value
     setDynamicObjectsHolder(value.dynamicObjects);
 }
 
-void CharacterRagdoll::setTimeSource(TimeSource source) { timeSource = std::move(source); }
-
-timeval CharacterRagdoll::now() const {
-    if (timeSource) return timeSource();
-    timeval time{};
-    gettimeofday(&time, nullptr);
-    return time;
-}
+void CharacterRagdoll::setTimeSource(TimeSource source) { growlSpacing.setTimeSource(std::move(source)); }
 
 engine::Size CharacterRagdoll::getLimbSize(Limb limb) const {
     switch (limb) {
@@ -177,7 +170,7 @@ void CharacterRagdoll::setupRagoll(float baseDepth, float scaleParameter, engine
     lowerLegSize = measured(kLowerLeg1);
 
     buildBodies();
-    lastCrashSoundTime = now();
+    growlSpacing.restart();
     buildJoints();
     buildShapes(group);
     setBearVisible(true);

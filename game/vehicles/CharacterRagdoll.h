@@ -10,6 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterVehicle.h"
+#include "game/vehicles/SoundSpacing.h"
 
 namespace engine {
 class Sprite;
@@ -98,7 +99,7 @@ public:
 
     /// Where the growl spacing reads the time of day; tests give a clock of their own. An empty
     /// function restores gettimeofday. Set it before setupRagoll, which starts the spacing.
-    using TimeSource = std::function<timeval()>;
+    using TimeSource = SoundSpacing::TimeSource;
     void setTimeSource(TimeSource source);
 
     /// Ragdolls made since the program started; the next one parks and registers by this number.
@@ -124,7 +125,6 @@ public:
     engine::Size getLimbSize(Limb limb) const;
 
 private:
-    timeval now() const;
     engine::Sprite* addLimbSprite(const char* frameName, float depth, float scale, engine::Color3B tint);
     void buildBodies();
     void buildJoints();
@@ -154,8 +154,7 @@ private:
     bool isParked = false;
     bool isEjected = false;
     bool reportedMissingFrame = false;
-    timeval lastCrashSoundTime{};
-    TimeSource timeSource;
+    SoundSpacing growlSpacing{kGrowlSpacing};
 };
 
 /// The begin callback of bear limbs (collision type 20) against the track (3); `ragdoll` is the

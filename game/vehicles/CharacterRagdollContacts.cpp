@@ -53,11 +53,6 @@ constexpr float kOneOver2To31 = 4.656612873077393e-10f;
 constexpr unsigned kGrowlCount = 3;
 constexpr unsigned kCryCount = 5;
 
-double secondsBetween(const timeval& earlier, const timeval& later) {
-    return static_cast<double>(later.tv_sec - earlier.tv_sec) +
-           static_cast<double>(later.tv_usec - earlier.tv_usec) / 1000000.0;
-}
-
 }  // namespace
 
 void CharacterRagdoll::bearFlopAround(float) {
@@ -89,8 +84,7 @@ bool CharacterRagdoll::limbStartContactWithGround(cpBody* limb, cpVect normal) {
 }
 
 void CharacterRagdoll::playCrashSoundWithVelocity(float) {
-    const timeval time = now();
-    if (!(secondsBetween(lastCrashSoundTime, time) > kGrowlSpacing)) return;
+    if (!growlSpacing.claim()) return;
     char growl[32];
     std::snprintf(growl, sizeof growl, "bear%u.wav", CorvaneGameUtility::getRandomNumberWithMinMax(1, kGrowlCount));
     char cry[32];
@@ -99,7 +93,6 @@ void CharacterRagdoll::playCrashSoundWithVelocity(float) {
         audio->playEffect(growl);
         audio->playEffect(cry);
     }
-    lastCrashSoundTime = time;
 }
 
 cpBool ragdollStartContactWithGround(cpArbiter* arbiter, cpSpace*, void* ragdoll) {
