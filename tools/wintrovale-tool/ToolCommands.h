@@ -14,6 +14,9 @@ int runPrefsCommand(const std::vector<std::string>& arguments);
 int runGhostCommand(const std::vector<std::string>& arguments);
 /// track FILE [--resources DIR]: the track the level builder makes of the level script FILE.
 int runTrackCommand(const std::vector<std::string>& arguments);
+/// track-preview FILE OUT.png [--resources DIR]: the track's side profile as a PNG, with its platforms,
+/// signs, length and height range; prints what it drew.
+int runTrackPreviewCommand(const std::vector<std::string>& arguments);
 
 /// assets-sheet OUT.png: every generated image and frame on one labelled PNG (builds that generate assets).
 int runAssetsSheetCommand(const std::vector<std::string>& arguments);

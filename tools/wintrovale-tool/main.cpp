@@ -21,6 +21,7 @@ const SubCommand kSubCommands[] = {
     {"plist", runPlistCommand, "plist FILE"},
     {"prefs", runPrefsCommand, "prefs FILE [--resources DIR] [--key FILE]"},
     {"track", runTrackCommand, "track FILE [--resources DIR]"},
+    {"track-preview", runTrackPreviewCommand, "track-preview FILE OUT.png [--resources DIR]"},
     {"ghost", runGhostCommand, "ghost FILE"},
 #ifdef WINTROVALE_HAS_ASSET_GENERATOR
     {"assets-sheet", runAssetsSheetCommand, "assets-sheet OUT.png"},

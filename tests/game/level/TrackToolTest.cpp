@@ -2,9 +2,12 @@
 
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "LevelTestSupport.h"
 #include "TestFileSystem.h"
@@ -89,6 +92,71 @@ TEST(TrackTool, UnreadableInputFailsWithNothingOnStandardOutput) {
     const ToolRun noFile = run(std::string("'") + WINTROVALE_LEVEL_TOOL + "' track 2>/dev/null");
     EXPECT_EQ(noFile.status, 1);
     EXPECT_EQ(noFile.output, "");
+}
+
+/// Width and height from a PNG's header, or (0, 0) when the file is no PNG.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!file || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return {0, 0};
+    const auto bigEndian = [&](int at) {
+        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
+               uint32_t{header[at + 3]};
+    };
+    return {bigEndian(16), bigEndian(20)};
+}
+
+TEST(TrackPreviewTool, DrawsThePictureAndSaysWhatIsOnIt) {
+    TempDirectory folder;
+    ASSERT_FALSE(folder.path().empty());
+    // Named as a track of the third area, so it takes that area's colours.
+    std::ofstream(folder.file("2_5")) << "sign,signJump.png,5,5,0,signPostWood.png,5,5,0\n"
+                                         "smoothJump,2000,400\n"
+                                         "sign,signCrevasse.png,5,5,0,signPostWood.png,5,5,0\n"
+                                         "crevas,0,300,500\n"
+                                         "sign,signJump.png,5,5,0,signPostWood.png,5,5,0\n"
+                                         "point,4000,-800\n";
+    const std::string picture = folder.file("preview.png");
+    const ToolRun tool = run(std::string("'") + WINTROVALE_LEVEL_TOOL + "' track-preview '" + folder.file("2_5") +
+                             "' '" + picture + "' --resources '" + folder.path() + "' 2>/dev/null");
+    ASSERT_EQ(tool.status, 0);
+    EXPECT_EQ(pngSize(picture), std::make_pair(1200u, 320u));
+    EXPECT_EQ(tool.output.find('\n'), tool.output.size() - 1) << "one line";
+    EXPECT_NE(tool.output.find("\"width\": 1200, \"height\": 320, \"area\": 2, "), std::string::npos) << tool.output;
+    EXPECT_NE(tool.output.find("\"signs\": 3, \"jumps\": 2, \"crevasses\": 1}"), std::string::npos) << tool.output;
+    // The ride runs from the start point to the finish line: the platforms' own lengths plus the script's.
+    EXPECT_NE(tool.output.find("\"length\": "), std::string::npos);
+    EXPECT_EQ(tool.output.find("\"length\": 0,"), std::string::npos) << tool.output;
+}
+
+TEST(TrackPreviewTool, BadInputFailsWithAMessageAndNoPicture) {
+    TempDirectory folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::ofstream(folder.file("1_1")) << "point,400,0\n";
+    const std::string tool = std::string("'") + WINTROVALE_LEVEL_TOOL + "' track-preview ";
+    const std::string picture = folder.file("out.png");
+    const struct {
+        const char* name;
+        std::string arguments;
+        const char* message;
+    } rows[] = {
+        {"a missing script", "'" + folder.file("no_such_track") + "' '" + picture + "'", "cannot read"},
+        {"no picture named", "'" + folder.file("1_1") + "'", "usage: wintrovale-tool track-preview"},
+        {"an unknown option", "'" + folder.file("1_1") + "' '" + picture + "' --scale 2", "usage:"},
+        {"a picture in a missing folder", "'" + folder.file("1_1") + "' '" + folder.file("none/out.png") + "'",
+         "cannot write"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ToolRun errors = run(tool + row.arguments + " 2>&1 >/dev/null");
+        EXPECT_EQ(errors.status, 1);
+        EXPECT_NE(errors.output.find(row.message), std::string::npos) << errors.output;
+        const ToolRun out = run(tool + row.arguments + " 2>/dev/null");
+        EXPECT_EQ(out.output, "") << "nothing on standard output";
+        EXPECT_EQ(pngSize(picture), std::make_pair(0u, 0u)) << "no picture written";
+    }
 }
 
 /// `bytes` bytes of text lines that name no command.
