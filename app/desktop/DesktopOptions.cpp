@@ -43,12 +43,13 @@ bool parseWindow(const std::string& text, engine::Size& size) {
 }  // namespace
 
 const char* desktopUsage() {
-    return "usage: wintrovale [--track T_L] [--scale 1|2] [--window WxH] [--fullscreen] [--data-dir DIR]\n"
-           "                  [--resources DIR] [--config-url URL]\n"
-           "       wintrovale --headless [--track T_L] [--frames N] [--input FILE] [--trace FILE] [--audio-out "
-           "FILE.wav]\n"
-           "       wintrovale --screenshot FILE --frames N [--track T_L] [--input FILE]\n"
-           "       wintrovale --benchmark --track T_L [--input FILE] [--frames N] [--window WxH]\n";
+    return "usage: wintrovale [--track T_L] [--autopilot] [--scale 1|2] [--window WxH] [--fullscreen]\n"
+           "                  [--data-dir DIR] [--resources DIR] [--config-url URL]\n"
+           "       wintrovale --headless [--track T_L] [--frames N] [--input FILE | --autopilot] [--trace FILE]\n"
+           "                  [--audio-out FILE.wav]\n"
+           "       wintrovale --screenshot FILE --frames N [--track T_L] [--input FILE | --autopilot]\n"
+           "       wintrovale --benchmark --track T_L [--input FILE | --autopilot] [--frames N] [--window WxH]\n"
+           "--autopilot rides the races itself, pressing the HUD's buttons as a player would.\n";
 }
 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error) {
@@ -97,6 +98,8 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
                 error = "--frames wants a positive number";
                 return false;
             }
+        } else if (option == "--autopilot") {
+            options.autopilot = true;
         } else if (option == "--input") {
             if (!value(options.inputFile)) return false;
         } else if (option == "--trace") {
@@ -149,6 +152,10 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
     }
     if (!options.traceFile.empty() && options.mode != DesktopOptions::Mode::Headless) {
         error = "--trace is for --headless";
+        return false;
+    }
+    if (options.autopilot && !options.inputFile.empty()) {
+        error = "--autopilot and --input both play the player: give one of them";
         return false;
     }
     if (!options.inputFile.empty() && windowed) {

@@ -20,6 +20,8 @@ struct DesktopOptions {
     /// Frames to run; 0 means the mode's default.
     unsigned frames = 0;
     std::string inputFile;
+    /// --autopilot: the autopilot rides every race instead of an input script (or beside the keys).
+    bool autopilot = false;
     std::string traceFile;
     std::string audioOutFile;
     std::string screenshotFile;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/desktop/AudioRecorder.h"
+#include "app/desktop/AutopilotDriver.h"
 #include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/InputScript.h"
@@ -146,9 +147,16 @@ bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& eve
     return true;
 }
 
-int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
+std::unique_ptr<RaceInput> makeRaceInput(const DesktopOptions& options) {
+    if (options.autopilot) return std::make_unique<AutopilotDriver>();
     std::vector<InputEvent> events;
-    if (!loadInputEvents(options, events)) return 1;
+    if (!loadInputEvents(options, events)) return nullptr;
+    return std::make_unique<RaceInputDriver>(std::move(events));
+}
+
+int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
+    std::unique_ptr<RaceInput> input = makeRaceInput(options);
+    if (!input) return 1;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
     if (!options.traceFile.empty()) {
         trace.reset(std::fopen(options.traceFile.c_str(), "w"));
@@ -174,13 +182,12 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
     }
 
     bool traceFailed = false;
-    RaceInputDriver input(std::move(events));
     engine::HeadlessDriver driver(kFrameSeconds);
     const unsigned maxFrames = options.frames > 0 ? options.frames : kDefaultMaxFrames;
     unsigned frames = 0;
     unsigned endFrame = 0;  // first frame after which the race was over, 0 while it is not
     while (frames < maxFrames) {
-        input.deliverFrame(frames);
+        input->deliverFrame(frames);
         driver.step();
         recorder.recordFrame(kFrameSeconds);
         HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();

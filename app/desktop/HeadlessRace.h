@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/desktop/InputScript.h"
+#include "app/desktop/RaceInput.h"
 
 class CharacterVehicle;
 struct DesktopOptions;
@@ -19,6 +21,10 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio = n
 
 /// Reads the events of --input (none without it); false with a message on standard error.
 bool loadInputEvents(const DesktopOptions& options, std::vector<InputEvent>& events);
+
+/// What plays the player: the autopilot with --autopilot, otherwise the events of --input (none
+/// without it). Null, with a message on standard error, when the input script cannot be read.
+std::unique_ptr<RaceInput> makeRaceInput(const DesktopOptions& options);
 
 /// The JSON line of a headless race (also the shape the tests read).
 std::string raceSummaryJson(bool finished, bool crashed, bool ejected, float raceTime, float playerRaceDuration,

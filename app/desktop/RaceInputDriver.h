@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "app/desktop/HudButtonFingers.h"
 #include "app/desktop/InputScript.h"
+#include "app/desktop/RaceInput.h"
 
 namespace engine {
 class Touch;
@@ -13,26 +15,24 @@ class Touch;
 /// goes down and up at its point, a scripted touch goes down, moves and lifts as one finger, the back
 /// key goes to the keypad dispatcher. So the headless race
 /// runs the whole input path, from the touch dispatcher to the vehicle.
-class RaceInputDriver {
+class RaceInputDriver : public RaceInput {
 public:
     explicit RaceInputDriver(std::vector<InputEvent> events);
-    ~RaceInputDriver();
+    ~RaceInputDriver() override;
     RaceInputDriver(const RaceInputDriver&) = delete;
     RaceInputDriver& operator=(const RaceInputDriver&) = delete;
 
     /// Delivers every event of `frame` (call before the frame runs).
-    void deliverFrame(unsigned frame);
+    void deliverFrame(unsigned frame) override;
 
 private:
-    void press(InputEvent::Control control, bool down);
     void tap(double x, double y);
     void touch(const InputEvent& event);
 
     std::vector<InputEvent> events_;
     size_t next_ = 0;
-    engine::Touch* touches_[4] = {nullptr, nullptr, nullptr, nullptr};
+    HudButtonFingers buttons_;
     engine::Touch* tapTouch_ = nullptr;
     engine::Touch* dragTouch_ = nullptr;
     bool dragging_ = false;
-    bool held_[4] = {false, false, false, false};
 };

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop/AutopilotDriver.h"
 #include "app/desktop/DataFolderLock.h"
 #include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
-#include "app/desktop/RaceInputDriver.h"
 #include "engine/base/ApplicationName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/OffscreenPlatform.h"
@@ -79,12 +79,16 @@ int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
         return 1;
     }
     mapKeysToHudButtons(platform.getInput());
+    // A demo: the autopilot rides every race the player starts, beside the player's own keys.
+    std::unique_ptr<AutopilotDriver> autopilot;
+    if (options.autopilot) autopilot = std::make_unique<AutopilotDriver>();
     // The song's queue is topped up once a frame, by the time that frame took.
     auto lastFrame = std::chrono::steady_clock::now();
-    platform.setFrameCallback([&](unsigned) {
+    platform.setFrameCallback([&](unsigned frames) {
         const auto now = std::chrono::steady_clock::now();
         audio.advance(std::chrono::duration<double>(now - lastFrame).count());
         lastFrame = now;
+        if (autopilot) autopilot->deliverFrame(frames);
     });
     DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
@@ -94,8 +98,8 @@ int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
 }
 
 int runScreenshot(const DesktopOptions& options) {
-    std::vector<InputEvent> events;
-    if (!loadInputEvents(options, events)) return 1;
+    std::unique_ptr<RaceInput> input = makeRaceInput(options);
+    if (!input) return 1;
     engine::OffscreenPlatform platform;
     engine::PlatformOptions platformSettings = platformOptions(options);
     platformSettings.maxFrames = options.frames;
@@ -103,9 +107,8 @@ int runScreenshot(const DesktopOptions& options) {
     if (!platform.open(platformSettings)) return 1;
     DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
-    RaceInputDriver input(std::move(events));
-    input.deliverFrame(0);
-    platform.setFrameCallback([&](unsigned frames) { input.deliverFrame(frames); });
+    input->deliverFrame(0);
+    platform.setFrameCallback([&](unsigned frames) { input->deliverFrame(frames); });
     platform.run();
     const bool saved = platform.saveScreenshot(options.screenshotFile);
     engine::Director::getInstance()->reset();
@@ -113,8 +116,8 @@ int runScreenshot(const DesktopOptions& options) {
 }
 
 int runBenchmark(const DesktopOptions& options) {
-    std::vector<InputEvent> events;
-    if (!loadInputEvents(options, events)) return 1;
+    std::unique_ptr<RaceInput> input = makeRaceInput(options);
+    if (!input) return 1;
     engine::PlatformOptions platformSettings = platformOptions(options);
     platformSettings.uncapped = true;
     platformSettings.fixedFrameSeconds = 1.0f / 60.0f;
@@ -132,14 +135,13 @@ int runBenchmark(const DesktopOptions& options) {
     }
     DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
-    RaceInputDriver input(std::move(events));
-    input.deliverFrame(0);
+    input->deliverFrame(0);
     unsigned drawCalls = 0;
     platform->setFrameCallback([&](unsigned frames) {
         if (engine::GLRenderer* renderer = platform->getRenderer()) drawCalls += renderer->getDrawCalls();
         // GL only queues the frame's commands; waiting for them makes the time the frame's cost.
         glFinish();
-        input.deliverFrame(frames);
+        input->deliverFrame(frames);
     });
     const auto start = std::chrono::steady_clock::now();
     const unsigned frames = platform->run();
