@@ -219,8 +219,12 @@ void drawProfile(cairo_t* cr, const TrackSummary& summary, const RaceTrackColors
             cairo_set_source_rgb(cr, 0.1, 0.2, 0.45);
         cairo_rectangle(cr, px - 2.5, py - 9, 5, 5);
         cairo_fill(cr);
-        cairo_move_to(cr, px + 2, labelY);
-        cairo_show_text(cr, signLabel(sign.board).c_str());
+        // A label near the right edge is pulled back so it stays whole.
+        const std::string label = signLabel(sign.board);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, label.c_str(), &extents);
+        cairo_move_to(cr, std::min(px + 2, kWidth - 2 - extents.x_advance), labelY);
+        cairo_show_text(cr, label.c_str());
     }
 
     cairo_set_font_size(cr, 11);
