@@ -31,7 +31,7 @@ constexpr double kMarginRight = 20;
 // Room for the caption above and the sign labels between caption and profile.
 constexpr double kMarginTop = 64;
 constexpr double kMarginBottom = 24;
-// Sign boards that stand for a hazard, and the words the picture and the JSON use for them.
+// Sign boards drawn in red: the hazards. Jumps are counted by their signs.
 constexpr const char* kJumpSign = "signJump.png";
 constexpr const char* kCrevasseSign = "signCrevasse.png";
 
@@ -100,6 +100,25 @@ TrackSummary summarise(const LevelVertices& vertices) {
     return summary;
 }
 
+/// Crevasses by their shape: the level builder opens every one with the same three steps down
+/// (25, 50 and 100 units, 200 apart) and closes its near wall with 50 and 20, whatever its size.
+int countCrevasses(const TrackSummary& summary) {
+    static const float kOpening[] = {-25, -50, -100};
+    static const float kWallEnd[] = {-50, -20};
+    const std::vector<engine::Point>& track = summary.track;
+    const auto stepIs = [&](size_t i, float dy) {
+        return std::fabs(track[i + 1].x - track[i].x - 200) < 0.01f &&
+               std::fabs(track[i + 1].y - track[i].y - dy) < 0.01f;
+    };
+    int count = 0;
+    for (size_t i = 0; i + 6 < track.size(); ++i) {
+        if (stepIs(i, kOpening[0]) && stepIs(i + 1, kOpening[1]) && stepIs(i + 2, kOpening[2]) &&
+            stepIs(i + 4, kWallEnd[0]) && stepIs(i + 5, kWallEnd[1]))
+            ++count;
+    }
+    return count;
+}
+
 int countSigns(const TrackSummary& summary, const char* board) {
     return static_cast<int>(std::count_if(summary.signs.begin(), summary.signs.end(),
                                           [board](const SignMark& sign) { return sign.board == board; }));
@@ -151,29 +170,19 @@ private:
 
 void drawProfile(cairo_t* cr, const TrackSummary& summary, const RaceTrackColors& colors) {
     const ProfileFrame frame(summary);
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
-    cairo_pattern_add_color_stop_rgb(sky, 0, colors.skyTop.r / 255.0, colors.skyTop.g / 255.0, colors.skyTop.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(sky, 1, colors.skyBottom.r / 255.0, colors.skyBottom.g / 255.0,
-                                     colors.skyBottom.b / 255.0);
-    cairo_set_source(cr, sky);
+    // Flat fills: the picture stays a few tens of kilobytes.
+    setColor(cr, colors.skyTop);
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
     if (summary.track.empty()) return;
 
-    // The ground below the track in the front bands' colours, light at the surface, dark below.
+    // The ground below the track in the front band's colour.
     cairo_new_path(cr);
     cairo_move_to(cr, frame.x(summary.track.front().x), kHeight);
     for (const engine::Point& p : summary.track) cairo_line_to(cr, frame.x(p.x), std::min(frame.y(p.y), 2.0 * kHeight));
     cairo_line_to(cr, frame.x(summary.track.back().x), kHeight);
     cairo_close_path(cr);
-    cairo_pattern_t* ground = cairo_pattern_create_linear(0, kMarginTop, 0, kHeight);
-    const engine::Color4B upper = RaceTrackColors::shaded(colors.frontTop1, 1);
-    const engine::Color4B lower = RaceTrackColors::shaded(colors.frontBottom2, 1);
-    cairo_pattern_add_color_stop_rgb(ground, 0, upper.r / 255.0, upper.g / 255.0, upper.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(ground, 1, lower.r / 255.0, lower.g / 255.0, lower.b / 255.0);
-    cairo_set_source(cr, ground);
+    setColor(cr, RaceTrackColors::shaded(colors.frontTop1, 1));
     cairo_fill(cr);
-    cairo_pattern_destroy(ground);
 
     // The ridden surface: the race track's top colour, outlined so a white track shows on white snow.
     cairo_new_path(cr);
@@ -237,11 +246,10 @@ void drawProfile(cairo_t* cr, const TrackSummary& summary, const RaceTrackColors
 }
 
 void drawCaption(cairo_t* cr, const std::string& name, const TrackSummary& summary) {
-    const std::string caption = name + "   length " + number(summary.length) + " units   height " +
-                                number(summary.lowest) + " to " + number(summary.highest) + " (range " +
-                                number(summary.highest - summary.lowest) + ")   jumps " +
-                                std::to_string(countSigns(summary, kJumpSign)) + "   crevasses " +
-                                std::to_string(countSigns(summary, kCrevasseSign));
+    const std::string caption =
+        name + "   length " + number(summary.length) + " units   height " + number(summary.lowest) + " to " +
+        number(summary.highest) + " (range " + number(summary.highest - summary.lowest) + ")   jumps " +
+        std::to_string(countSigns(summary, kJumpSign)) + "   crevasses " + std::to_string(countCrevasses(summary));
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 14);
     cairo_set_source_rgb(cr, 0.05, 0.08, 0.15);
@@ -307,6 +315,6 @@ int runTrackPreviewCommand(const std::vector<std::string>& arguments) {
         "\"lowest\": %s, \"highest\": %s, \"signs\": %zu, \"jumps\": %d, \"crevasses\": %d}\n",
         JsonWriter::quoted(path).c_str(), JsonWriter::quoted(out).c_str(), kWidth, kHeight, area,
         number(summary.length).c_str(), number(summary.lowest).c_str(), number(summary.highest).c_str(),
-        summary.signs.size(), countSigns(summary, kJumpSign), countSigns(summary, kCrevasseSign));
+        summary.signs.size(), countSigns(summary, kJumpSign), countCrevasses(summary));
     return 0;
 }

@@ -117,7 +117,9 @@ TEST(TrackPreviewTool, DrawsThePictureAndSaysWhatIsOnIt) {
                                          "sign,signCrevasse.png,5,5,0,signPostWood.png,5,5,0\n"
                                          "crevas,0,300,500\n"
                                          "sign,signJump.png,5,5,0,signPostWood.png,5,5,0\n"
-                                         "point,4000,-800\n";
+                                         "point,4000,-800\n"
+                                         // A crevasse counts by its shape, sign or none.
+                                         "crevas,700,100,900\n";
     const std::string picture = folder.file("preview.png");
     const ToolRun tool = run(std::string("'") + WINTROVALE_LEVEL_TOOL + "' track-preview '" + folder.file("2_5") +
                              "' '" + picture + "' --resources '" + folder.path() + "' 2>/dev/null");
@@ -125,7 +127,7 @@ TEST(TrackPreviewTool, DrawsThePictureAndSaysWhatIsOnIt) {
     EXPECT_EQ(pngSize(picture), std::make_pair(1200u, 320u));
     EXPECT_EQ(tool.output.find('\n'), tool.output.size() - 1) << "one line";
     EXPECT_NE(tool.output.find("\"width\": 1200, \"height\": 320, \"area\": 2, "), std::string::npos) << tool.output;
-    EXPECT_NE(tool.output.find("\"signs\": 3, \"jumps\": 2, \"crevasses\": 1}"), std::string::npos) << tool.output;
+    EXPECT_NE(tool.output.find("\"signs\": 3, \"jumps\": 2, \"crevasses\": 2}"), std::string::npos) << tool.output;
     // The ride runs from the start point to the finish line: the platforms' own lengths plus the script's.
     EXPECT_NE(tool.output.find("\"length\": "), std::string::npos);
     EXPECT_EQ(tool.output.find("\"length\": 0,"), std::string::npos) << tool.output;
