@@ -96,8 +96,8 @@ AutopilotPresses Autopilot::decide(const AutopilotObservation& seen) {
     const AutopilotLanding landing = predictLanding(seen, ground);
     // About to fly (off a lip, over a crevasse) counts as flying already: the turn for the
     // landing starts while the wheels still touch.
-    const bool onGround = std::min(seen.framesSinceFrontContact, seen.framesSinceRearContact) <= kContactFrames &&
-                          landing.time < kShortestFlight;
+    const bool touching = std::min(seen.framesSinceFrontContact, seen.framesSinceRearContact) <= kContactFrames;
+    const bool onGround = touching && landing.time < kShortestFlight;
     const double error = wrapAngle(targetAngle(seen, ground, onGround, landing) - seen.angle);
 
     double turnRate = kGroundTurnRate;
@@ -111,7 +111,7 @@ AutopilotPresses Autopilot::decide(const AutopilotObservation& seen) {
     presses.back = button < 0;
 
     // A flight that would come down this hard is not started at full speed.
-    if (onGround && landing.time > 0) {
+    if (touching && landing.time > 0) {
         if (landing.impactSpeed > kBrakingLandingSpeed) {
             presses.gas = false;
             presses.brake = true;
