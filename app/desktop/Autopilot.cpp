@@ -12,6 +12,8 @@ constexpr int kContactFrames = 2;
 // The flight is followed in steps of one frame's physics time, and no further than this.
 constexpr double kFlightStep = 1.1 / 60.0;
 constexpr double kLongestFlight = 6.0;
+// Flights shorter than this are the bumps of riding on the ground.
+constexpr double kShortestFlight = 0.1;
 // The vehicle's length over the ground, behind and ahead of the chassis's centre (tracks to skis).
 constexpr double kLengthBehind = 400;
 constexpr double kLengthAhead = 500;
@@ -46,7 +48,7 @@ AutopilotLanding Autopilot::predictLanding(const AutopilotObservation& seen, con
         const double slope = ground.slopeAngleAt(x, kLengthBehind, kLengthAhead);
         // Coming down: lower than its ride height and moving towards the ground across the slope.
         const double intoGround = -seen.vx * std::sin(slope) + vy * std::cos(slope);
-        if (y - ground.heightAt(x) <= kRideHeight && intoGround < 0) {
+        if (y - ground.highestBetween(x, x + kLengthAhead) <= kRideHeight && intoGround < 0) {
             landing.time = t <= kFlightStep ? 0 : t;
             landing.x = x;
             landing.slopeAngle = slope;
@@ -91,8 +93,11 @@ AutopilotPresses Autopilot::decide(const AutopilotObservation& seen) {
     const AutopilotGround ground(seen.track, seen.trackCount);
     if (!ground.isUsable()) return presses;
 
-    const bool onGround = std::min(seen.framesSinceFrontContact, seen.framesSinceRearContact) <= kContactFrames;
     const AutopilotLanding landing = predictLanding(seen, ground);
+    // About to fly (off a lip, over a crevasse) counts as flying already: the turn for the
+    // landing starts while the wheels still touch.
+    const bool touching = std::min(seen.framesSinceFrontContact, seen.framesSinceRearContact) <= kContactFrames;
+    const bool onGround = touching && landing.time < kShortestFlight;
     const double error = wrapAngle(targetAngle(seen, ground, onGround, landing) - seen.angle);
 
     double turnRate = kGroundTurnRate;
@@ -106,7 +111,7 @@ AutopilotPresses Autopilot::decide(const AutopilotObservation& seen) {
     presses.back = button < 0;
 
     // A flight that would come down this hard is not started at full speed.
-    if (onGround && landing.time > 0) {
+    if (touching && landing.time > 0) {
         if (landing.impactSpeed > kBrakingLandingSpeed) {
             presses.gas = false;
             presses.brake = true;

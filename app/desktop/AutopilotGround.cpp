@@ -24,6 +24,16 @@ double AutopilotGround::heightAt(double x) const {
     return before->y + (after->y - before->y) * (x - before->x) / span;
 }
 
+double AutopilotGround::highestBetween(double x0, double x1) const {
+    double highest = std::max(heightAt(x0), heightAt(x1));
+    if (!isUsable()) return highest;
+    const engine::Point* end = points_ + count_;
+    const engine::Point* p = std::upper_bound(points_ + kFirstGroundPoint, end, x0,
+                                              [](double value, const engine::Point& q) { return value < q.x; });
+    for (; p != end && p->x < x1; ++p) highest = std::max(highest, static_cast<double>(p->y));
+    return highest;
+}
+
 double AutopilotGround::slopeAngleAt(double x, double behind, double ahead) const {
     const double run = behind + ahead;
     if (run <= 0) return 0;

@@ -38,6 +38,33 @@ TEST(DesktopOptionsTest, ModesAndValues) {
     EXPECT_EQ(window.terrain, 0u) << "the first track unless told otherwise";
 }
 
+TEST(DesktopOptionsTest, TheAutopilotRidesInEveryMode) {
+    const struct {
+        std::vector<const char*> words;
+        DesktopOptions::Mode mode;
+    } rows[] = {
+        {{"--autopilot"}, DesktopOptions::Mode::Window},
+        {{"--headless", "--track", "0_0", "--autopilot"}, DesktopOptions::Mode::Headless},
+        {{"--autopilot", "--screenshot", "x.png", "--frames", "300"}, DesktopOptions::Mode::Screenshot},
+        {{"--benchmark", "--track", "0_0", "--autopilot"}, DesktopOptions::Mode::Benchmark},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.words.front());
+        DesktopOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(row.words, options, error)) << error;
+        EXPECT_EQ(options.mode, row.mode);
+        EXPECT_TRUE(options.autopilot);
+        EXPECT_TRUE(options.inputFile.empty());
+    }
+    DesktopOptions plain;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless"}, plain, error)) << error;
+    EXPECT_FALSE(plain.autopilot);
+    ASSERT_FALSE(parse({"--headless", "--autopilot", "--input", "in.txt"}, plain, error));
+    EXPECT_NE(error.find("--autopilot"), std::string::npos) << error;
+}
+
 TEST(DesktopOptionsTest, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> cases = {
         {"--track", "14"},
@@ -56,6 +83,9 @@ TEST(DesktopOptionsTest, RefusesWhatItCannotRead) {
         // Not the default folder: that holds the player's own files.
         {"--data-dir", ""},
         {"--headless", "--data-dir", ""},
+        // The autopilot and an input script would both play the player.
+        {"--headless", "--autopilot", "--input", "in.txt"},
+        {"--benchmark", "--input", "in.txt", "--autopilot"},
     };
     for (const auto& words : cases) {
         std::string trace;
