@@ -51,7 +51,8 @@ class AutopilotRaceTest(unittest.TestCase):
 
     def test_every_shipped_track_is_finished(self):
         tracks = level_scripts(ASSETS)
-        self.assertIn("0_0", tracks)
+        # Three areas of ten tracks each, none missing and no stray one.
+        self.assertEqual(tracks, [f"{area}_{number}" for area in range(3) for number in range(10)])
         for track in tracks:
             with self.subTest(track=track):
                 self.assert_finishes(track, ASSETS)
