@@ -2,6 +2,7 @@
 // its area's colours (built without a GL context, with Cairo), and one JSON line of what is on it.
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -269,6 +270,10 @@ bool writePicture(const std::string& out, const std::string& name, const TrackSu
     const cairo_status_t status = cairo_surface_write_to_png(surface, out.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) problem = cairo_status_to_string(status);
+    // Cairo's font caches and the font configuration behind them are let go, so a leak checker
+    // sees every byte the picture took come back.
+    cairo_debug_reset_static_data();
+    FcFini();
     return status == CAIRO_STATUS_SUCCESS;
 }
 
