@@ -29,7 +29,7 @@ constexpr double kAirTurnRate = 3.0;
 constexpr double kLeanPerSpin = 0.35;
 // On the ground a pitch error this small is left to the suspension.
 constexpr double kGroundPitchSlack = 0.08;
-// The vehicle's smoothing of the balance input, per frame, and the balance a button gives.
+// The share of a new balance input the vehicle's lean takes on each frame.
 constexpr double kLeanSmoothing = 0.2;
 constexpr double kPi = 3.14159265358979323846;
 
