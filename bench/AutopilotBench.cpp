@@ -8,6 +8,7 @@
 #include "BenchRaceFiles.h"
 #include "app/desktop/Autopilot.h"
 #include "app/desktop/AutopilotDriver.h"
+#include "app/desktop/AutopilotGround.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/runtime/Director.h"
 #include "game/race/GamePlayScene.h"
@@ -62,6 +63,26 @@ void BM_AutopilotDecisionOnTrack0_0(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AutopilotDecisionOnTrack0_0)->Unit(benchmark::kMicrosecond);
+
+// Its dearest decision: high in the air over the first track, where the whole flight down to the
+// landing (about 1.8 s of it) is followed point by point.
+void BM_AutopilotDecisionInALongFlightOnTrack0_0(benchmark::State& state) {
+    BenchRaceFiles files;
+    if (!files.ready()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    AutopilotRace race;
+    AutopilotObservation seen = AutopilotDriver::observeRace();
+    seen.y += 45000;
+    seen.vx = 20000;
+    seen.vy = 0;
+    seen.framesSinceFrontContact = seen.framesSinceRearContact = 60;
+    const AutopilotGround ground(seen.track, seen.trackCount);
+    state.counters["flightSeconds"] = Autopilot::predictLanding(seen, ground).time;
+    for (auto _ : state) benchmark::DoNotOptimize(Autopilot::decide(seen));
+}
+BENCHMARK(BM_AutopilotDecisionInALongFlightOnTrack0_0)->Unit(benchmark::kMicrosecond);
 
 void BM_AutopilotObservingTheRaceOnTrack0_0(benchmark::State& state) {
     BenchRaceFiles files;

@@ -12,6 +12,8 @@ constexpr int kContactFrames = 2;
 // The flight is followed in steps of one frame's physics time, and no further than this.
 constexpr double kFlightStep = 1.1 / 60.0;
 constexpr double kLongestFlight = 6.0;
+// Frames of flight looked over at once while the ground is far below.
+constexpr int kFlightStride = 8;
 // Flights shorter than this are the bumps of riding on the ground.
 constexpr double kShortestFlight = 0.1;
 // The vehicle's length over the ground, behind and ahead of the chassis's centre (tracks to skis).
@@ -27,7 +29,7 @@ constexpr double kAirTurnRate = 3.0;
 constexpr double kLeanPerSpin = 0.35;
 // On the ground a pitch error this small is left to the suspension.
 constexpr double kGroundPitchSlack = 0.08;
-// The vehicle's smoothing of the balance input, per frame, and the balance a button gives.
+// The share of a new balance input the vehicle's lean takes on each frame.
 constexpr double kLeanSmoothing = 0.2;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -41,15 +43,30 @@ AutopilotLanding Autopilot::predictLanding(const AutopilotObservation& seen, con
     AutopilotLanding landing;
     landing.x = seen.x;
     landing.slopeAngle = ground.slopeAngleAt(seen.x, kLengthBehind, kLengthAhead);
-    for (double t = kFlightStep; t <= kLongestFlight; t += kFlightStep) {
-        const double x = seen.x + seen.vx * t;
-        const double y = seen.y + seen.vy * t + 0.5 * seen.gravityY * t * t;
-        const double vy = seen.vy + seen.gravityY * t;
-        const double slope = ground.slopeAngleAt(x, kLengthBehind, kLengthAhead);
-        // Coming down: lower than its ride height and moving towards the ground across the slope.
-        const double intoGround = -seen.vx * std::sin(slope) + vy * std::cos(slope);
-        if (y - ground.highestBetween(x, x + kLengthAhead) <= kRideHeight && intoGround < 0) {
-            landing.time = t <= kFlightStep ? 0 : t;
+    auto xAt = [&](int step) { return seen.x + seen.vx * step * kFlightStep; };
+    auto yAt = [&](int step) {
+        const double t = step * kFlightStep;
+        return seen.y + seen.vy * t + 0.5 * seen.gravityY * t * t;
+    };
+    // Long strides first, one frame at a time only where the ground may be within reach: a falling
+    // path is never lower between two instants than at both, so a stride that stays above the
+    // highest ground under it holds no touchdown. (Under a gravity that pulls up, frame by frame.)
+    const int stride = seen.gravityY <= 0 ? kFlightStride : 1;
+    const int lastStep = static_cast<int>(kLongestFlight / kFlightStep);
+    for (int from = 0; from < lastStep; from += stride) {
+        const int to = std::min(from + stride, lastStep);
+        const double lowest = std::min(yAt(from), yAt(to));
+        const double left = std::min(xAt(from), xAt(to)), right = std::max(xAt(from), xAt(to));
+        if (lowest - ground.highestBetween(left, right + kLengthAhead) > kRideHeight) continue;
+        for (int step = from + 1; step <= to; ++step) {
+            const double x = xAt(step);
+            if (yAt(step) - ground.highestBetween(x, x + kLengthAhead) > kRideHeight) continue;
+            // Coming down: lower than its ride height and moving towards the ground across the slope.
+            const double slope = ground.slopeAngleAt(x, kLengthBehind, kLengthAhead);
+            const double vy = seen.vy + seen.gravityY * step * kFlightStep;
+            const double intoGround = -seen.vx * std::sin(slope) + vy * std::cos(slope);
+            if (intoGround >= 0) continue;
+            landing.time = step == 1 ? 0 : step * kFlightStep;
             landing.x = x;
             landing.slopeAngle = slope;
             landing.impactSpeed = -intoGround;

@@ -50,9 +50,11 @@ void AutopilotDriver::deliverFrame(unsigned) {
             fingers_.press(static_cast<HudButtonFingers::Button>(button), false);
         hud_ = hud;
     }
-    if (hud && !hud->getTouchBalanceEnabled() && (presses.forward || presses.back) && !tiltNoted_) {
-        engine::log("autopilot: balance is set to tilt, so it rides with the gas and the brake alone");
+    // With balance by tilt the lean buttons are not there to press.
+    if (hud && !hud->getTouchBalanceEnabled() && (presses.forward || presses.back)) {
+        if (!tiltNoted_) engine::log("autopilot: balance is set to tilt, so it rides with the gas and the brake alone");
         tiltNoted_ = true;
+        presses.forward = presses.back = false;
     }
     if (hud && seen.racing) {
         // A finger the HUD did not feel (put down before it listened, or undone by another touch,

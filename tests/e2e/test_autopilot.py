@@ -23,17 +23,35 @@ def level_scripts(folder):
     return sorted(names, key=lambda name: tuple(int(part) for part in name.split("_")))
 
 
-def race(track, resources, *player):
-    """One headless race in a fresh data folder; returns its JSON summary."""
+TILT_OPTIONS = """<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>kOptionsSoundEffectGain</key><string>1.00</string>
+<key>kOptionsMusicGain</key><string>1.00</string>
+<key>kOptionsTiltSensitivity</key><string>0.50</string>
+<key>kTouchControlEnabled</key><string>0</string>
+</dict></plist>
+"""
+
+
+def race(track, resources, *player, options=None, log=None):
+    """One headless race in a fresh data folder (with an options file, if given); returns its JSON
+    summary, and puts what it logged into the list `log`, if given."""
     with tempfile.TemporaryDirectory() as work:
-        args = [GAME, "--headless", "--track", track, "--resources", resources,
-                "--data-dir", os.path.join(work, "data"), *player]
+        data = os.path.join(work, "data")
+        if options is not None:
+            os.makedirs(data)
+            with open(os.path.join(data, "optionsConfig.plist"), "w") as f:
+                f.write(options)
+        args = [GAME, "--headless", "--track", track, "--resources", resources, "--data-dir", data, *player]
         done = subprocess.run(args, capture_output=True, text=True, timeout=300, check=False)
         if done.returncode != 0:
             raise AssertionError(f"{track}: exit {done.returncode}: {done.stderr[-2000:]}")
         lines = [line for line in done.stdout.splitlines() if line.strip()]
         if len(lines) != 1:
             raise AssertionError(f"{track}: standard output must be one JSON line, got: {done.stdout!r}")
+        if log is not None:
+            log.extend(done.stderr.splitlines())
         return json.loads(lines[0])
 
 
@@ -64,11 +82,23 @@ class AutopilotRaceTest(unittest.TestCase):
             with self.subTest(track=track):
                 self.assert_finishes(track, UNSEEN)
 
-    def test_it_lands_the_cliff_where_the_gas_alone_lands_on_the_top(self):
-        held = race("8_4", UNSEEN, "--input", HOLD_GAS)
-        self.assertTrue(held["crashed"], held)
-        self.assertFalse(held["finished"], held)
-        self.assert_finishes("8_4", UNSEEN)
+    def test_it_finishes_where_the_gas_alone_crashes(self):
+        # 8_4: a cliff the gas alone lands on the top after; 8_5: a climb it flips back on.
+        for track in ("8_4", "8_5"):
+            with self.subTest(track=track):
+                held = race(track, UNSEEN, "--input", HOLD_GAS)
+                self.assertTrue(held["crashed"], held)
+                self.assertFalse(held["finished"], held)
+                self.assert_finishes(track, UNSEEN)
+
+    def test_with_balance_by_tilt_it_says_so_once_and_rides_with_the_pedals(self):
+        log = []
+        summary = race("0_0", ASSETS, "--autopilot", options=TILT_OPTIONS, log=log)
+        said = [line for line in log if line.startswith("autopilot:")]
+        self.assertEqual(len(said), 1, log[-20:])
+        self.assertIn("tilt", said[0])
+        self.assertTrue(summary["finished"], summary)
+        self.assertFalse(summary["crashed"], summary)
 
     def test_it_is_not_given_together_with_an_input_script(self):
         done = subprocess.run([GAME, "--headless", "--track", "0_0", "--autopilot", "--input", HOLD_GAS],

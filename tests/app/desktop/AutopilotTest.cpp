@@ -182,6 +182,21 @@ TEST(AutopilotTest, PredictsTheTouchdownOfAFreeFall) {
     EXPECT_NEAR(landing.impactSpeed, -kGravity * landing.time, 1);
 }
 
+TEST(AutopilotTest, AFlightMeetsANarrowRidgeInItsWay) {
+    // Flat, but for a ridge 400 units wide and 4000 high at x = 9000.
+    const std::vector<engine::Point> track = makeTrack([](double x) { return x >= 9000 && x <= 9400 ? 4000.0 : 0.0; });
+    const AutopilotGround ground(track.data(), track.size());
+    AutopilotObservation seen = flying(track, 5000, 0, 0);
+    seen.y = 4300;
+    seen.vx = kTopSpeed;
+    seen.vy = 0;
+    const AutopilotLanding landing = Autopilot::predictLanding(seen, ground);
+    EXPECT_GT(landing.x, 8000);
+    EXPECT_LT(landing.x, 9400) << "it hits the ridge, not the flat far below behind it";
+    EXPECT_LT(landing.time, 0.25);
+    EXPECT_GT(landing.impactSpeed, kTopSpeed / 2) << "head on into the ridge's face";
+}
+
 TEST(AutopilotTest, ARollingVehicleIsAlreadyDown) {
     const std::vector<engine::Point>& track = climbTrack();
     const AutopilotLanding landing =
