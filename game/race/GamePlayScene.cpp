@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
@@ -47,10 +48,13 @@ bool GamePlayScene::init() {
     for (int i = 0; i < 3; ++i) parallaxSprites[i] = parallaxMirrorSprites[i] = nullptr;
     engine::Director::getInstance()->setDepthTest(false);
     initLevel();
+    engine::NotificationCenter::getInstance()->addObserver(this, &GamePlayScene::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
     return true;
 }
 
 GamePlayScene::~GamePlayScene() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     if (CorvaneGameManager* manager = CorvaneGameManager::existingManager()) manager->forgetGamePlayScene(this);
     // The space goes before the children: characters free their own bodies and shapes without
     // touching it.
@@ -120,6 +124,8 @@ void GamePlayScene::finishLoadingScene() {
     isPhysicsRunning = true;
     schedule(&GamePlayScene::updateGame, 0);
 }
+
+void GamePlayScene::visibleSizeChanged(engine::Ref*) { layOutBackgroundParallax(); }
 
 void GamePlayScene::chipmunkAddShape(cpShape* shape) {
     cpSpaceAddShape(space, shape);

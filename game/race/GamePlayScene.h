@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Ref;
 class Scene;
 class Sprite;
 class SpriteBatchNode;
@@ -88,6 +89,9 @@ private:
     void finishLoadingScene();
 
     void createBackgroundParallax();
+    /// Sizes and places the mountain layers for the visible size: at creation and on every change.
+    void layOutBackgroundParallax();
+    void visibleSizeChanged(engine::Ref*);
     void updateParallaxNode();
 
     cpSpace* space = nullptr;

@@ -63,9 +63,6 @@ bool RaceTrackGPSMapLayer::init() {
 
 bool RaceTrackGPSMapLayer::init(const CorvaneDrawNode* trackTopNode) {
     if (!Layer::init()) return false;
-    const float panelScale = panelScaleForWindowHeight(engine::Director::getInstance()->getWinSize().height);
-    setScaleX(panelScale);
-    setScaleY(panelScale);
 
     // The ground point of a column is the second of its pair.
     trackProfile.clear();
@@ -83,14 +80,21 @@ bool RaceTrackGPSMapLayer::init(const CorvaneDrawNode* trackTopNode) {
 
     createBackground();
 
-    // Scaled about its lower-left corner, so that the position below centres the scaled panel.
+    // Scaled about its lower-left corner, so that the position centres the scaled panel.
     setAnchorPoint({0, 0});
     setContentSize({kPanelWidth, kPanelHeight});
-    const float windowWidth = engine::Director::getInstance()->getWinSize().width;
-    setPosition(windowWidth * 0.5f - kPanelWidth * 0.5f * panelScale, 0);
+    layOutPanel();
 
     schedule(&RaceTrackGPSMapLayer::updateMap, kUpdateInterval);
     return true;
+}
+
+void RaceTrackGPSMapLayer::layOutPanel() {
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const float panelScale = panelScaleForWindowHeight(window.height);
+    setScaleX(panelScale);
+    setScaleY(panelScale);
+    setPosition(window.width * 0.5f - kPanelWidth * 0.5f * panelScale, 0);
 }
 
 void RaceTrackGPSMapLayer::createBackground() {
