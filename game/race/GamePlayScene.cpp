@@ -118,14 +118,27 @@ void GamePlayScene::finishLoadingScene() {
         addChild(container, kLevelContainerZOrder);
         container->loadLevelForGamePlay(levelScriptText);
     }
+    showVehicleBeforeTheFirstStep();
     manager->createHud();
     createBackgroundParallax();
+    lookAtFocalPoint();
     CorvaneAdManager::getInstance()->setBannerAdHidden(true);
     isPhysicsRunning = true;
     schedule(&GamePlayScene::updateGame, 0);
 }
 
 void GamePlayScene::visibleSizeChanged(engine::Ref*) { layOutBackgroundParallax(); }
+
+void GamePlayScene::showVehicleBeforeTheFirstStep() {
+    // The first frame is drawn before the first update: the vehicle, the minimap and the camera
+    // must already see the vehicle where it is, not at the world's origin or the start point.
+    LevelDynamicObjects* dynamicObjects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+    CharacterVehicle* vehicle = dynamicObjects ? dynamicObjects->getPlayerVehicle() : nullptr;
+    if (!vehicle) return;
+    vehicle->placeSpritesOnBodies();
+    if (vehicle->getHasCameraFocus())
+        dynamicObjects->setCameraFocus(vehicle->getFocusPosition(), vehicle->getFocusVelocity());
+}
 
 void GamePlayScene::chipmunkAddShape(cpShape* shape) {
     cpSpaceAddShape(space, shape);

@@ -54,6 +54,14 @@ void GamePlayScene::updateCamera(float) {
     zoomFactor = std::clamp(zoomFactor, 0.0f, 1.0f);
     smoothedEyeZ += ((zoomFactor * 4000 + 2000) - smoothedEyeZ) * 0.1f;
 
+    lookAtFocalPoint();
+}
+
+void GamePlayScene::lookAtFocalPoint() {
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelDynamicObjects* dynamicObjects = manager->getLevelDynamicObjectPtr();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    if (!dynamicObjects || !container) return;
     const engine::Vec2 focus = dynamicObjects->getCameraFocalPoint();
     cameraX = focus.x;
     cameraY = focus.y;

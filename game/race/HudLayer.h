@@ -141,6 +141,8 @@ public:
     static constexpr float kNoFinishTime = 3000.0f;
 
     void startRaceCountdown();
+    /// On stage: the lamps show the countdown's first light from the first frame on.
+    void onEnter() override;
     /// One start light: 5, 4, 3, 2, then 1, which starts the race.
     void updateRaceStartCountdown(float dt);
     void startRaceTimer();

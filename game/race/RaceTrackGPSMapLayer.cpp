@@ -86,6 +86,8 @@ bool RaceTrackGPSMapLayer::init(const CorvaneDrawNode* trackTopNode) {
     layOutPanel();
 
     schedule(&RaceTrackGPSMapLayer::updateMap, kUpdateInterval);
+    // The first redraw is due 0.05 s in; drawn now, the first frame shows the track already.
+    updateMap(0);
     return true;
 }
 

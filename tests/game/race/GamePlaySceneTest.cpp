@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/data/CorvaneGameUtility.h"
+#include "game/draw/CorvaneLineDrawNode.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
@@ -29,6 +30,7 @@
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/race/OptionsMenuPopoverLayer.h"
+#include "game/race/RaceTrackGPSMapLayer.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterRagdoll.h"
 #include "game/vehicles/CharacterSnowmobile.h"
@@ -426,4 +428,36 @@ TEST_F(RaceSceneTest, AResizeLaysTheRaceOutAgainWithoutRestartingIt) {
     driver.runUntil([hud] { return hud->getIsRaceStarted(); }, 600);
     EXPECT_TRUE(hud->getIsRaceStarted()) << "the countdown ran on to the start";
     engine::Director::getInstance()->setOpenGLView(nullptr);
+}
+
+TEST_F(RaceSceneTest, TheFirstFrameSeesTheVehicleWhereTheNextFramesSeeIt) {
+    engine::Director::getInstance()->runWithScene(GamePlayScene::scene());
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    HudLayer* hud = manager->getHudLayer();
+    ASSERT_TRUE(container && hud && vehicle());
+    // Loaded, not yet drawn: the first frame comes before the scene's first update.
+    const cpVect chassis = cpBodyGetPos(vehicle()->getChassisBody());
+    const float startY = manager->getLevelVerticesPtr()->vehicleStartPoint.y;
+    ASSERT_GT(chassis.y, startY + 900) << "the vehicle starts high above the start point";
+    engine::Camera* camera = container->getCamera();
+    ASSERT_TRUE(camera->isDirty()) << "the first frame is seen through the race camera";
+    EXPECT_FLOAT_EQ(camera->getCenter().x, static_cast<float>(chassis.x));
+    EXPECT_FLOAT_EQ(camera->getCenter().y, static_cast<float>(chassis.y));
+    EXPECT_FLOAT_EQ(camera->getEye().z, 5000) << "the zoom comes in from 5000";
+    EXPECT_EQ(vehicle()->getFocusPosition(),
+              engine::Vec2(static_cast<float>(chassis.x), static_cast<float>(chassis.y)));
+    ASSERT_NE(hud->getMinimap(), nullptr);
+    const unsigned minimapVertices = hud->getMinimap()->getLineNode()->getVertexCount();
+    EXPECT_GT(minimapVertices, 0u) << "the minimap shows the track from the first frame";
+
+    const engine::Vec3 firstCentre = camera->getCenter();
+    driver.advance(5);
+    // A moment later the camera has followed the falling vehicle a little way and zoomed in a little:
+    // no jump from somewhere else.
+    EXPECT_NEAR(camera->getCenter().x, firstCentre.x, 5);
+    EXPECT_NEAR(camera->getCenter().y, firstCentre.y, 200);
+    EXPECT_LT(camera->getCenter().y, firstCentre.y);
+    EXPECT_GT(camera->getEye().z, 3500);
+    EXPECT_EQ(hud->getMinimap()->getLineNode()->getVertexCount(), minimapVertices);
 }
