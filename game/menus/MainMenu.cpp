@@ -1,5 +1,7 @@
 #include "game/menus/MainMenu.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
@@ -31,6 +33,8 @@ constexpr float kMoreTextScale = 0.9f;
 constexpr float kTitleWidthShare = 0.7f;
 // The title is centred on what the button column on the right leaves free.
 constexpr float kTitleCentreShare = 0.45f;
+// Points kept free between the title and the button column.
+constexpr float kTitleMargin = 20;
 
 }  // namespace
 
@@ -89,7 +93,12 @@ void MainMenu::layOutMenu() {
     if (background) MenuScreenParts::fillScreen(background, size, origin);
     if (titleLabel) {
         const engine::Size label = titleLabel->getContentSize();
-        const float scale = label.width > 0 ? size.width * kTitleWidthShare / label.width : 1.0f;
+        // A window taller than wide leaves less room beside the column than 70 % of its width: the
+        // title then narrows to keep clear of the buttons.
+        const float columnLeft = playMenuPostition.x - menuScale * playButton->getContentSize().width * 0.5f;
+        const float room = 2 * (columnLeft - size.width * kTitleCentreShare) - kTitleMargin;
+        const float width = std::max(0.0f, std::min(size.width * kTitleWidthShare, room));
+        const float scale = label.width > 0 ? width / label.width : 1.0f;
         titleLabel->setScale(scale);
         titleLabel->setPosition(size.width * kTitleCentreShare + origin.x,
                                 (size.height - scale * label.height * 0.5f) * 0.94f);

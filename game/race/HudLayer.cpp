@@ -37,6 +37,8 @@ constexpr unsigned kStopwatchFirstCharacter = '.';
 constexpr const char* kRaceMenuNormalImage = "bSmallNormal.png";
 constexpr const char* kRaceMenuSelectedImage = "bSmallSelected.png";
 constexpr float kRaceMenuIconScale = 0.9f;
+// The most of the window's width the race menu's row may take.
+constexpr float kRaceMenuWidthShare = 0.95f;
 
 }  // namespace
 
@@ -226,7 +228,14 @@ void HudLayer::createRaceMenu() {
 }
 
 void HudLayer::layOutRaceMenu() {
-    const float s2 = visibleSize.height / 400 * 0.5f;
+    float s2 = visibleSize.height / 400 * 0.5f;
+    // In a window taller than wide the four buttons would run off both sides, continue among them:
+    // there they share the width. Every landscape screen keeps H / 400 x 0.5.
+    float rowWidth = 0;
+    for (CorvaneSoundMenuItemImage* button : {redoButton, settingsButton, mainMenuButton, continueButton}) {
+        rowWidth += button->getContentSize().width;
+    }
+    if (rowWidth > 0) s2 = std::min(s2, visibleSize.width * kRaceMenuWidthShare / rowWidth);
     for (CorvaneSoundMenuItemImage* button : {redoButton, settingsButton, mainMenuButton, continueButton}) {
         button->setScale(s2);
     }

@@ -392,3 +392,25 @@ TEST_F(MenuScreensTest, EveryScreenLaidOutAgainAfterAResizeMatchesOneBuiltAtTheN
         }
     }
 }
+
+TEST_F(MenuScreensTest, TheMainMenuTitleKeepsClearOfTheButtonColumnInEveryWindow) {
+    const engine::Size sizes[] = {{800, 480}, {1280, 720}, {1100, 450}, {800, 600}, {400, 700}, {300, 1000}};
+    for (const engine::Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
+                     std::to_string(static_cast<int>(size.height)));
+        director()->reset();
+        setScreen(size.width, size.height);
+        MainMenu* menu = show<MainMenu>(MainMenu::scene());
+        ASSERT_NE(menu, nullptr);
+        const engine::LabelBMFont* title = menu->getTitleLabel();
+        ASSERT_NE(title, nullptr);
+        const float titleWidth = title->getContentSize().width * title->getScale();
+        const float titleLeft = title->getPositionX() - titleWidth * title->getAnchorPoint().x;
+        const float columnLeft = MainMenu::playMenuPostition.x - MainMenu::menuScale * kSmallButtonWidth * 0.5f;
+        EXPECT_GT(titleWidth, 0.0f);
+        EXPECT_LE(titleWidth, size.width * 0.7f + 1e-3f) << "never wider than 70 % of the window";
+        EXPECT_GE(titleLeft, 0.0f);
+        EXPECT_LE(titleLeft + titleWidth, columnLeft);
+        EXPECT_NEAR(title->getPositionX(), size.width * 0.45f, 1e-3f);
+    }
+}

@@ -310,3 +310,24 @@ TEST_F(HudLayerLayoutTest, TheMinimapNeverCoversAControlButton) {
         }
     }
 }
+
+TEST_F(HudLayerLayoutTest, TheRaceMenuStaysOnScreenInANarrowWindow) {
+    installArtwork();
+    // Four buttons of 120 points side by side: H / 800 unless that is wider than 95 % of the window.
+    const struct {
+        float width, height, scale;
+    } cases[] = {{640, 360, 0.45f}, {1280, 720, 0.9f}, {1100, 450, 0.5625f}, {400, 700, 400 * 0.95f / 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        director()->reset();
+        setScreen(c.width, c.height);
+        ASSERT_NE(makeHud(), nullptr);
+        EXPECT_FLOAT_EQ(hud->getContinueButton()->getScale(), c.scale);
+        const float half = 2 * kRaceMenuImageWidth * c.scale;
+        const float centre = hud->getRaceMenu()->getPositionX();
+        EXPECT_GE(centre - half, 0.0f);
+        EXPECT_LE(centre + half, c.width);
+        expectPoint(hud->getRaceMenu()->getPosition(), c.width / 2,
+                    c.height - 20 - kRaceMenuImageHeight * 0.6f * c.scale);
+    }
+}
