@@ -16,11 +16,13 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/data/CorvaneGameUtility.h"
 #include "game/draw/CorvaneLineDrawNode.h"
 #include "game/level/LevelVertices.h"
@@ -372,6 +374,14 @@ void writeMountainSheet(const std::string& folder) {
 }  // namespace
 
 TEST_F(RaceSceneTest, AResizeLaysTheRaceOutAgainWithoutRestartingIt) {
+    // The caches would keep the test's sheet for the tests after it.
+    struct ForgetArtwork {
+        ~ForgetArtwork() {
+            engine::Director::getInstance()->reset();
+            engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+            engine::TextureCache::getInstance()->removeAllTextures();
+        }
+    } forgetArtwork;
     writeMountainSheet(dataFolder->path() + "/");
     engine::FileUtils::getInstance()->addSearchPath(dataFolder->path());
     engine::GLView view(engine::Size(1280, 720));
