@@ -13,10 +13,11 @@ class GLRenderer;
 
 /// How a platform shows and paces the game.
 struct PlatformOptions {
-    /// Window (or offscreen picture) size in points.
+    /// Window (or offscreen picture) size in points. A window that would not fit its display's
+    /// usable area is shrunk to fit, keeping its aspect (and shows fewer points).
     Size windowSizeInPoints{1280, 720};
-    /// Pixels per point; 0 lets the window take its display's density (2 on a high-density display,
-    /// otherwise 1). Offscreen and headless runs take 1 for 0.
+    /// Pixels per point; 0 lets the window take its display's: 2 where the display has 2 or more
+    /// pixels per screen coordinate, otherwise 1. Offscreen and headless runs take 1 for 0.
     float contentScaleFactor = 0;
     bool fullscreen = false;
     /// No vsync and no wait for the frame interval: frames run as fast as they can be drawn.

@@ -7,6 +7,7 @@
 
 #include "engine/base/ApplicationName.h"
 #include "engine/base/Log.h"
+#include "engine/platform/WindowFit.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/runtime/Director.h"
 
@@ -91,7 +92,8 @@ bool WindowPlatform::open(const PlatformOptions& options) {
     const Size points = options.windowSizeInPoints;
     const int width = std::max(1, static_cast<int>(std::lround(points.width)));
     const int height = std::max(1, static_cast<int>(std::lround(points.height)));
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until it has its final size, so it never shows at a size that overhangs the display.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(getApplicationName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
@@ -100,23 +102,12 @@ bool WindowPlatform::open(const PlatformOptions& options) {
     }
     if (!createContext()) return false;
 
-    // A high-density display hands out more drawable pixels than window coordinates.
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
-    const float density = static_cast<float>(drawableWidth) / static_cast<float>(width);
-    const float scale = options.contentScaleFactor > 0 ? options.contentScaleFactor : (density >= 1.5f ? 2.0f : 1.0f);
-    if (std::fabs(scale - density) > 0.01f) {
-        // The window keeps its size in points: at a forced scale it takes that many pixels per point.
-        SDL_SetWindowSize(window_, static_cast<int>(std::lround(width * scale / density)),
-                          static_cast<int>(std::lround(height * scale / density)));
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
     Director* director = Director::getInstance();
-    director->setContentScaleFactor(scale);
+    director->setContentScaleFactor(fitWindowToDisplay(points));
+    SDL_ShowWindow(window_);
     view_ = std::make_unique<GLView>(Size(1, 1));
-    updateFrameSize();
     director->setOpenGLView(view_.get());
+    updateFrameSize();
 
     renderer_ = std::make_unique<GLRenderer>();
     if (!renderer_->initGL()) {
@@ -128,6 +119,41 @@ bool WindowPlatform::open(const PlatformOptions& options) {
     for (int i = 0; i < SDL_NumJoysticks() && !gamepad_; ++i) openGamepad(i);
     startTime_ = seconds();
     return true;
+}
+
+float WindowPlatform::fitWindowToDisplay(Size points) {
+    // A high-density display hands out more drawable pixels than window coordinates.
+    int windowWidth = 1;
+    int windowHeight = 1;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    const float density = static_cast<float>(drawableWidth) / static_cast<float>(std::max(1, windowWidth));
+    const float scale = WindowFit::contentScaleFor(options_.contentScaleFactor, density);
+
+    Size usable;
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &bounds) == 0) {
+        usable = Size(static_cast<float>(bounds.w), static_cast<float>(bounds.h));
+    }
+    // The frame is known only where the window manager says; without one it is taken as none.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const Size borders(static_cast<float>(left + right), static_cast<float>(top + bottom));
+    const Size size = WindowFit::windowSizeFor(points, scale, density, usable, borders);
+    if (size != WindowFit::windowSizeFor(points, scale, density, Size())) {
+        log("WindowPlatform: the window is shrunk to %.0f x %.0f to fit the display's usable %.0f x %.0f", size.width,
+            size.height, usable.width, usable.height);
+    }
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    if (width != windowWidth || height != windowHeight) {
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return scale;
 }
 
 bool WindowPlatform::createContext() {
@@ -156,7 +182,15 @@ void WindowPlatform::updateFrameSize() {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w > 0 && h > 0 && view_) view_->setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    if (w <= 0 || h <= 0 || !view_) return;
+    const Size pixels(static_cast<float>(w), static_cast<float>(h));
+    // Through the director, which has every screen laid out again for the new size.
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == view_.get()) {
+        director->setFrameSize(pixels);
+    } else {
+        view_->setFrameSize(pixels);
+    }
 }
 
 Vec2 WindowPlatform::toPoints(int x, int y) const {
@@ -172,12 +206,34 @@ Vec2 WindowPlatform::toPoints(int x, int y) const {
 
 void WindowPlatform::setFullscreen(bool fullscreen) {
     if (!window_) return;
+    if (fullscreen && !fullscreen_) coverDisplay();
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("WindowPlatform: full screen is unavailable (%s)", SDL_GetError());
+        if (fullscreen && !fullscreen_) restoreWindowedPlace();
+        updateFrameSize();
         return;
     }
+    if (!fullscreen && fullscreen_) restoreWindowedPlace();
     fullscreen_ = fullscreen;
     updateFrameSize();
+}
+
+void WindowPlatform::coverDisplay() {
+    SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+    SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+    // Without a window manager the full-screen request changes only the size SDL reports, not the
+    // window: it is moved over the whole display first, so the picture and the window agree.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+}
+
+void WindowPlatform::restoreWindowedPlace() {
+    if (windowedPlace_.w <= 0 || windowedPlace_.h <= 0) return;
+    SDL_SetWindowSize(window_, windowedPlace_.w, windowedPlace_.h);
+    SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
 }
 
 void WindowPlatform::openGamepad(int deviceIndex) {

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -12,6 +13,7 @@
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/runtime/TransitionScene.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -97,6 +99,36 @@ void Director::setAnimationInterval(double seconds) {
 }
 
 void Director::setOpenGLView(GLView* view) { view_ = view; }
+
+void Director::setFrameSize(Size pixels) {
+    if (!view_ || !(pixels.width >= 1) || !(pixels.height >= 1)) return;
+    const Size before = getWinSize();
+    view_->setFrameSize(pixels);
+    const Size after = getWinSize();
+    if (after == before) return;
+    // Scenes and layers are window-sized by definition; the game's layout reads their size too.
+    std::vector<Scene*> scenes;
+    for (Scene* scene : {runningScene_.get(), nextScene_.get()}) {
+        if (!scene) continue;
+        scenes.push_back(scene);
+        // A transition holds its two scenes apart from its own children.
+        if (auto* transition = dynamic_cast<TransitionScene*>(scene)) {
+            scenes.push_back(transition->getInScene());
+            scenes.push_back(transition->getOutScene());
+        }
+    }
+    for (Scene* scene : scenes) {
+        if (scene) resizeWindowSizedNodes(scene, before, after);
+    }
+    NotificationCenter::getInstance()->postNotification(kEventVisibleSizeChanged);
+}
+
+void Director::resizeWindowSizedNodes(Node* node, const Size& from, const Size& to) {
+    if ((dynamic_cast<Scene*>(node) || dynamic_cast<Layer*>(node)) && node->getContentSize() == from) {
+        node->setContentSize(to);
+    }
+    for (Node* child : node->getChildren()) resizeWindowSizedNodes(child, from, to);
+}
 
 Size Director::getWinSizeInPixels() const {
     return view_ ? view_->getFrameSize() : kDefaultWinSize * contentScaleFactor_;

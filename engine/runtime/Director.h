@@ -11,9 +11,14 @@ class AccelerometerDispatcher;
 class ActionManager;
 class GLView;
 class KeypadDispatcher;
+class Node;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
+
+/// Posted by the director when the visible size has changed (the window was resized or went into or
+/// out of full screen). The screens on show, and any built and waiting, lay themselves out again.
+inline constexpr const char* kEventVisibleSizeChanged = "event_visible_size_changed";
 
 /// Runs the scenes and the frame. One per process (`getInstance`). A frame (`drawScene`) advances
 /// the scheduler (unless paused), switches to the next scene if one was set, hands the running scene
@@ -63,6 +68,11 @@ public:
     // --- view and projection ------------------------------------------------------------------
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return view_; }
+    /// The view's surface has a new size in pixels (a platform calls this when its window changes).
+    /// When the visible size changes with it, the scenes and layers that span the window (the running
+    /// scene's, the next scene's and those of a transition) take the new size, and then
+    /// kEventVisibleSizeChanged is posted. Without a view, or for a size below one pixel, nothing happens.
+    void setFrameSize(Size pixels);
     /// Window size in points (pixels divided by the content scale factor).
     Size getWinSize() const;
     Size getWinSizeInPixels() const;
@@ -97,6 +107,8 @@ private:
     Director();
     ~Director() = delete;  // lives until the process ends
     void setNextScene();
+    /// Gives the window-sized scenes and layers under `node` the size `to` where they had `from`.
+    static void resizeWindowSizedNodes(Node* node, const Size& from, const Size& to);
 
     Scheduler* scheduler_;
     RefPtr<ActionManager> actionManager_;

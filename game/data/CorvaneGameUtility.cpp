@@ -211,8 +211,12 @@ unsigned CorvaneGameUtility::getRandomNumberWithMinMax(unsigned min, unsigned ma
 engine::LabelBMFont* CorvaneGameUtility::createLabelWithString(const std::string& text, float size) {
     const bool hd = engine::Director::getInstance()->getContentScaleFactor() > kHdContentScaleThreshold;
     engine::LabelBMFont* label = engine::LabelBMFont::create(text, hd ? "corvaneFont-hd.fnt" : "corvaneFont.fnt");
-    if (label) label->setScale(size * kLabelScalePerPoint);
+    setLabelSize(label, size);
     return label;
+}
+
+void CorvaneGameUtility::setLabelSize(engine::LabelBMFont* label, float size) {
+    if (label) label->setScale(size * kLabelScalePerPoint);
 }
 
 engine::Sprite* CorvaneGameUtility::sprite(const std::string& fileName) {

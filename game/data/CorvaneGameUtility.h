@@ -84,6 +84,8 @@ public:
     /// A label in the game's bitmap font ("corvaneFont-hd.fnt" above content scale 1.99, else
     /// "corvaneFont.fnt"), scaled by size / 32. Autoreleased; null when the font cannot be loaded.
     static engine::LabelBMFont* createLabelWithString(const std::string& text, float size);
+    /// Gives a label of createLabelWithString the text size `size` (null: nothing).
+    static void setLabelSize(engine::LabelBMFont* label, float size);
     /// A sprite of the image, with the "-hd" name above content scale 1.99. Autoreleased or null.
     static engine::Sprite* sprite(const std::string& fileName);
     /// "button.png" becomes "button-hd.png" when the content scale factor is above 1.99 and the name

@@ -1,6 +1,9 @@
 #include "game/menus/MainMenu.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/LabelBMFont.h"
@@ -30,6 +33,8 @@ constexpr float kMoreTextScale = 0.9f;
 constexpr float kTitleWidthShare = 0.7f;
 // The title is centred on what the button column on the right leaves free.
 constexpr float kTitleCentreShare = 0.45f;
+// Points kept free between the title and the button column.
+constexpr float kTitleMargin = 20;
 
 }  // namespace
 
@@ -50,26 +55,54 @@ bool MainMenu::init() {
     if (!Layer::init()) return false;
     isBusy = false;
     CorvaneAdManager::getInstance()->setBannerAdHidden(false);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    menuScale = size.height * 0.4f / 400;
+    menuScale = engine::Director::getInstance()->getVisibleSize().height * 0.4f / 400;
 
     setupPlayMenu();
     setupMoreMenu();
-    if (engine::Sprite* background = CorvaneGameUtility::sprite(kBackgroundImage)) {
-        MenuScreenParts::fillScreen(background, size, origin);
-        addChild(background, 0);
-    }
+    background = CorvaneGameUtility::sprite(kBackgroundImage);
+    if (background) addChild(background, 0);
     titleLabel = engine::LabelBMFont::create(kTitle, MenuScreenParts::bitmapFontName());
+    if (titleLabel) addChild(titleLabel, 100);
+    layOutMenu();
+    engine::NotificationCenter::getInstance()->addObserver(this, &MainMenu::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
+    return true;
+}
+
+MainMenu::~MainMenu() { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+void MainMenu::visibleSizeChanged(engine::Ref*) { layOutMenu(); }
+
+void MainMenu::layOutMenu() {
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    menuScale = size.height * 0.4f / 400;
+    for (CorvaneSoundMenuItemImage* button : {playButton, settingsButton, highScoresButton, achievementsButton}) {
+        button->setScale(menuScale);
+    }
+    playMenu->alignItemsVerticallyWithPadding(0);
+    // The menu spans the screen, so half its height centres the column.
+    playMenuPostition = engine::Vec2(size.width - menuScale * playButton->getContentSize().width * 0.5f - 10,
+                                     playMenu->getContentSize().height * 0.5f);
+    playMenu->setPosition(playMenuPostition);
+
+    moreButton->setScale(menuScale);
+    moreMenu->alignItemsVerticallyWithPadding(10);
+    moreMenu->setPosition(size.width - playMenuPostition.x, playMenuPostition.y);
+
+    if (background) MenuScreenParts::fillScreen(background, size, origin);
     if (titleLabel) {
         const engine::Size label = titleLabel->getContentSize();
-        const float scale = label.width > 0 ? size.width * kTitleWidthShare / label.width : 1.0f;
+        // A window taller than wide leaves less room beside the column than 70 % of its width: the
+        // title then narrows to keep clear of the buttons.
+        const float columnLeft = playMenuPostition.x - menuScale * playButton->getContentSize().width * 0.5f;
+        const float room = 2 * (columnLeft - size.width * kTitleCentreShare) - kTitleMargin;
+        const float width = std::max(0.0f, std::min(size.width * kTitleWidthShare, room));
+        const float scale = label.width > 0 ? width / label.width : 1.0f;
         titleLabel->setScale(scale);
         titleLabel->setPosition(size.width * kTitleCentreShare + origin.x,
                                 (size.height - scale * label.height * 0.5f) * 0.94f);
-        addChild(titleLabel, 100);
     }
-    return true;
 }
 
 CorvaneSoundMenuItemImage* MainMenu::createButton(const char* icon, void (MainMenu::*callback)(engine::Ref*)) {
@@ -77,7 +110,6 @@ CorvaneSoundMenuItemImage* MainMenu::createButton(const char* icon, void (MainMe
     button->setNormalImage(CorvaneGameUtility::sprite(kNormalImage));
     button->setSelectedImage(CorvaneGameUtility::sprite(kSelectedImage));
     button->setTarget(this, callback);
-    button->setScale(menuScale);
     if (icon) {
         if (engine::Sprite* iconSprite = CorvaneGameUtility::sprite(icon)) {
             iconSprite->setColor(engine::Color3B(255, 255, 255));
@@ -95,12 +127,6 @@ void MainMenu::setupPlayMenu() {
     highScoresButton = createButton("highScores.png", &MainMenu::menuHighScoresCallback);
     achievementsButton = createButton("achievements.png", &MainMenu::menuAchievementsCallback);
     playMenu = engine::Menu::create(playButton, settingsButton, highScoresButton, achievementsButton);
-    playMenu->alignItemsVerticallyWithPadding(0);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    // The menu spans the screen, so half its height centres the column.
-    playMenuPostition = engine::Vec2(size.width - menuScale * playButton->getContentSize().width * 0.5f - 10,
-                                     playMenu->getContentSize().height * 0.5f);
-    playMenu->setPosition(playMenuPostition);
     addChild(playMenu, 1);
 }
 
@@ -121,9 +147,6 @@ void MainMenu::setupMoreMenu() {
         moreButton->addChild(shadow, 0);
     }
     moreMenu = engine::Menu::create(moreButton);
-    moreMenu->alignItemsVerticallyWithPadding(10);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    moreMenu->setPosition(size.width - playMenuPostition.x, playMenuPostition.y);
     addChild(moreMenu, 5);
 }
 

@@ -8,6 +8,7 @@ class LabelBMFont;
 class Menu;
 class Ref;
 class Scene;
+class Sprite;
 }  // namespace engine
 class CorvaneSoundMenuItemImage;
 
@@ -20,7 +21,11 @@ public:
     static engine::Scene* scene();
     static MainMenu* create();
     bool init() override;
+    ~MainMenu() override;
     void onEnterTransitionDidFinish() override;
+    /// Places and scales the buttons, the title and the picture for the current visible size: at
+    /// creation and again whenever it changes.
+    void layOutMenu();
 
     /// To the area selection; ignored once a transition has started.
     void menuPlayCallback(engine::Ref* sender);
@@ -50,6 +55,7 @@ public:
     static constexpr const char* kTitle = "Wintrovale";
 
 private:
+    void visibleSizeChanged(engine::Ref*);
     void setupPlayMenu();
     void setupMoreMenu();
     CorvaneSoundMenuItemImage* createButton(const char* icon, void (MainMenu::*callback)(engine::Ref*));
@@ -63,4 +69,5 @@ private:
     engine::Menu* playMenu = nullptr;
     engine::Menu* moreMenu = nullptr;
     engine::LabelBMFont* titleLabel = nullptr;
+    engine::Sprite* background = nullptr;
 };

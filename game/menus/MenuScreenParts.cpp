@@ -24,6 +24,13 @@ float MenuScreenParts::buttonUnit() { return engine::Director::getInstance()->ge
 engine::LabelBMFont* MenuScreenParts::addTitle(engine::Node* layer, const std::string& text, float heightShare) {
     engine::LabelBMFont* title = engine::LabelBMFont::create(text, bitmapFontName());
     if (!title) return nullptr;
+    layOutTitle(title, heightShare);
+    layer->addChild(title, 1);
+    return title;
+}
+
+void MenuScreenParts::layOutTitle(engine::LabelBMFont* title, float heightShare) {
+    if (!title) return;
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
     const engine::Size label = title->getContentSize();
@@ -31,26 +38,29 @@ engine::LabelBMFont* MenuScreenParts::addTitle(engine::Node* layer, const std::s
     title->setScale(k);
     title->setPosition(size.width * 0.5f + origin.x,
                        (size.height - k * label.height * heightShare) * kTitleHeightFactor);
-    layer->addChild(title, 1);
-    return title;
 }
 
 CorvaneSoundMenuItemImage* MenuScreenParts::addCloseButton(engine::Node* layer, engine::MenuItem::Callback callback) {
     CorvaneSoundMenuItemImage* button = CorvaneSoundMenuItemImage::create();
     if (!button) return nullptr;
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    const float u = buttonUnit();
     button->setNormalImage(CorvaneGameUtility::sprite(kCloseImage));
     button->setSelectedImage(CorvaneGameUtility::sprite(kCloseImage));
-    button->expandImageWhenSelected(u * 1.2f, u);
-    button->setScale(u);
     button->setCallback(std::move(callback));
-    const engine::Size bs = button->getContentSize();
-    button->setPosition(size.width - u * bs.width * 0.6f, size.height - u * bs.height * 0.6f);
+    layOutCloseButton(button);
     engine::Menu* menu = engine::Menu::create(button);
     menu->setPosition(0, 0);
     layer->addChild(menu, 1);
     return button;
+}
+
+void MenuScreenParts::layOutCloseButton(CorvaneSoundMenuItemImage* button) {
+    if (!button) return;
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const float u = buttonUnit();
+    button->expandImageWhenSelected(u * 1.2f, u);
+    button->setScale(u);
+    const engine::Size bs = button->getContentSize();
+    button->setPosition(size.width - u * bs.width * 0.6f, size.height - u * bs.height * 0.6f);
 }
 
 void MenuScreenParts::fillScreen(engine::Sprite* picture, const engine::Size& visibleSize, const engine::Vec2& origin) {

@@ -22,9 +22,13 @@ public:
     /// (H - k x label height x heightShare) x 0.9) where k is its scale, added at z-order 1. Null
     /// (nothing added) when the font cannot be loaded.
     static engine::LabelBMFont* addTitle(engine::Node* layer, const std::string& text, float heightShare);
+    /// Scales and places a title of addTitle for the current visible size (null: nothing).
+    static void layOutTitle(engine::LabelBMFont* title, float heightShare);
     /// The "buttonX.png" button at the top-right corner, scaled by H / 400 (growing 20 % while
     /// pressed), in a menu of its own at z-order 1.
     static CorvaneSoundMenuItemImage* addCloseButton(engine::Node* layer, engine::MenuItem::Callback callback);
+    /// Scales and places a close button of addCloseButton for the current visible size (null: nothing).
+    static void layOutCloseButton(CorvaneSoundMenuItemImage* button);
     template <class T>
     static CorvaneSoundMenuItemImage* addCloseButton(engine::Node* layer, T* target,
                                                      void (T::*selector)(engine::Ref*)) {

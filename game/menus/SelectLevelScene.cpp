@@ -4,6 +4,7 @@
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/LabelBMFont.h"
@@ -24,6 +25,7 @@ constexpr const char* kTrackSelectedImage = "bSmallSelected.png";
 constexpr const char* kTrackDisabledImage = "bSmallDisabled.png";
 constexpr const char* kTerrainBackgrounds[] = {"selectT1.jpg", "selectT2.jpg", "selectT3.jpg"};
 constexpr unsigned kTracksPerRow = 5;
+constexpr float kTitleHeightShare = 0.5f;
 
 }  // namespace
 
@@ -50,22 +52,14 @@ bool SelectLevelScene::init() {
     if (!Layer::init()) return false;
     isBusy = false;
     CorvaneAdManager::getInstance()->setBannerAdHidden(false);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
 
-    MenuScreenParts::addTitle(this, "Select Track", 0.5f);
-    MenuScreenParts::addCloseButton(this, this, &SelectLevelScene::menuBackButtonCallback);
+    title = MenuScreenParts::addTitle(this, "Select Track", kTitleHeightShare);
+    closeButton = MenuScreenParts::addCloseButton(this, this, &SelectLevelScene::menuBackButtonCallback);
 
-    // Two rows of five around the centre; the grid is sized from the unscaled button.
+    // The grid is sized from the unscaled button.
     engine::Sprite* measure = CorvaneGameUtility::sprite(kTrackNormalImage);
-    const engine::Size unscaled = measure ? measure->getContentSize() : engine::Size(0, 0);
-    const float w = unscaled.width, h = unscaled.height;
-    const float m = w * 0.02f;
-    const float s = w > 0 ? (size.width * 0.9f) / (5 * w + 4 * m) * 0.7f : 1.0f;
-    const float bw = w * s, bh = h * s;
-    const float cx = size.width * 0.5f, cy = size.height * 0.5f;
-    const float columns[kTracksPerRow] = {cx - 2 * m - 2 * bw, cx - m - bw, cx, cx + m + bw, cx + 2 * m + 2 * bw};
-    const float rows[2] = {cy + m + bh / 2, cy - m - bh / 2};
+    unscaledButtonSize = measure ? measure->getContentSize() : engine::Size(0, 0);
+    const float w = unscaledButtonSize.width, h = unscaledButtonSize.height;
 
     const engine::Dictionary* progress =
         CorvaneGameUtility::createCCDictionaryWithContentsOfFile(RaceSelection::kLevelProgressSavePlistName);
@@ -77,7 +71,6 @@ bool SelectLevelScene::init() {
         button->setNormalImage(CorvaneGameUtility::sprite(kTrackNormalImage));
         button->setSelectedImage(CorvaneGameUtility::sprite(kTrackSelectedImage));
         button->setDisabledImage(CorvaneGameUtility::sprite(kTrackDisabledImage));
-        button->setScale(s);
         button->setTarget(this, &SelectLevelScene::menuPlayGameCallback);
         button->setTag(static_cast<int>(i));
         const bool unlocked = isTrackUnlocked(progress, terrain, i);
@@ -93,19 +86,46 @@ bool SelectLevelScene::init() {
         engine::Menu* menu = engine::Menu::create(button);
         menu->setPosition(0, 0);
         addChild(menu, 1);
-        button->setPosition(columns[i % kTracksPerRow], rows[i < kTracksPerRow ? 0 : 1]);
         trackButtons[i] = button;
     }
 
     // An area outside the three has no picture of its own: the screen stays without a background.
     if (terrain < 3) {
-        if (engine::Sprite* background = CorvaneGameUtility::sprite(kTerrainBackgrounds[terrain])) {
-            MenuScreenParts::fillScreen(background, size, origin);
+        background = CorvaneGameUtility::sprite(kTerrainBackgrounds[terrain]);
+        if (background) {
             background->setOpacity(255);
             addChild(background, 0);
         }
     }
+    layOutScreen();
+    engine::NotificationCenter::getInstance()->addObserver(this, &SelectLevelScene::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
     return true;
+}
+
+SelectLevelScene::~SelectLevelScene() { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+void SelectLevelScene::visibleSizeChanged(engine::Ref*) { layOutScreen(); }
+
+void SelectLevelScene::layOutScreen() {
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    MenuScreenParts::layOutTitle(title, kTitleHeightShare);
+    MenuScreenParts::layOutCloseButton(closeButton);
+
+    // Two rows of five around the centre.
+    const float w = unscaledButtonSize.width, h = unscaledButtonSize.height;
+    const float m = w * 0.02f;
+    const float s = w > 0 ? (size.width * 0.9f) / (5 * w + 4 * m) * 0.7f : 1.0f;
+    const float bw = w * s, bh = h * s;
+    const float cx = size.width * 0.5f, cy = size.height * 0.5f;
+    const float columns[kTracksPerRow] = {cx - 2 * m - 2 * bw, cx - m - bw, cx, cx + m + bw, cx + 2 * m + 2 * bw};
+    const float rows[2] = {cy + m + bh / 2, cy - m - bh / 2};
+    for (unsigned i = 0; i < kTrackCount; ++i) {
+        trackButtons[i]->setScale(s);
+        trackButtons[i]->setPosition(columns[i % kTracksPerRow], rows[i < kTracksPerRow ? 0 : 1]);
+    }
+    if (background) MenuScreenParts::fillScreen(background, size, origin);
 }
 
 void SelectLevelScene::onEnter() {

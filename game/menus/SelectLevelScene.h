@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "game/selection/RaceSelection.h"
 
 namespace engine {
 class Dictionary;
+class LabelBMFont;
 class Ref;
 class Scene;
+class Sprite;
 }  // namespace engine
 class CorvaneSoundMenuItemImage;
 
@@ -30,6 +33,10 @@ public:
     static engine::Scene* scene();
     static SelectLevelScene* create();
     bool init() override;
+    ~SelectLevelScene() override;
+    /// Places and scales the track buttons, the title, the close button and the picture for the
+    /// current visible size: at creation and again whenever it changes.
+    void layOutScreen();
     void onEnter() override;
     void onExit() override;
     void keyBackClicked() override;
@@ -51,7 +58,12 @@ public:
 
 private:
     void startTransition(engine::Scene* next);
+    void visibleSizeChanged(engine::Ref*);
 
     bool isBusy = false;
     CorvaneSoundMenuItemImage* trackButtons[kTrackCount] = {};
+    engine::Size unscaledButtonSize;
+    engine::LabelBMFont* title = nullptr;
+    CorvaneSoundMenuItemImage* closeButton = nullptr;
+    engine::Sprite* background = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "game/menus/SelectTerrainScene.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TransitionCrossFade.h"
 #include "engine/scene/LabelBMFont.h"
@@ -22,6 +23,7 @@ constexpr const char* kAreaCaptions[SelectTerrainScene::kAreaCount] = {"Canterbu
 constexpr const char* kBackgroundImage = "menuBackground1024x768.jpg";
 // The main menu's picture shows through faintly behind the cards.
 constexpr uint8_t kBackgroundOpacity = 50;
+constexpr float kTitleHeightShare = 0.8f;
 
 }  // namespace
 
@@ -43,8 +45,6 @@ bool SelectTerrainScene::init() {
     if (!Layer::init()) return false;
     isBusy = false;
     CorvaneAdManager::getInstance()->setBannerAdHidden(false);
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
 
     for (unsigned i = 0; i < kAreaCount; ++i) {
         CorvaneSoundMenuItemImage* button = CorvaneSoundMenuItemImage::create();
@@ -54,35 +54,53 @@ bool SelectTerrainScene::init() {
         button->setTarget(this, &SelectTerrainScene::menuSelectLevelCallback);
         areaButtons[i] = button;
     }
-    // Three cards and two gaps fill 90 % of the width; all are sized from the first card.
+    // The captions sit on the cards, all placed by the first card's size.
     const engine::Size card = areaButtons[0]->getContentSize();
-    const float m = card.width * 0.02f;
-    const float e = card.width > 0 ? (size.width * 0.9f) / (3 * card.width + 2 * m) : 1.0f;
     for (unsigned i = 0; i < kAreaCount; ++i) {
-        CorvaneSoundMenuItemImage* button = areaButtons[i];
-        button->setScale(e);
-        button->expandImageWhenSelected(e * 1.2f, e);
         if (engine::LabelBMFont* caption = CorvaneGameUtility::createLabelWithString(kAreaCaptions[i], 32)) {
             caption->setPosition(card.width * 0.5f, card.height * 0.75f);
             caption->setAlignment(engine::TextHAlignment::Center);
             caption->setColor(engine::Color3B(255, 255, 255));
-            button->addChild(caption);
+            areaButtons[i]->addChild(caption);
         }
     }
-    engine::Menu* areas = engine::Menu::create(areaButtons[0], areaButtons[1], areaButtons[2]);
-    areas->alignItemsHorizontallyWithPadding(m);
-    areas->setPosition(size.width * 0.5f, size.height * 0.5f);
-    addChild(areas, 1);
+    areaMenu = engine::Menu::create(areaButtons[0], areaButtons[1], areaButtons[2]);
+    addChild(areaMenu, 1);
 
-    MenuScreenParts::addTitle(this, "Select Area", 0.8f);
-    MenuScreenParts::addCloseButton(this, this, &SelectTerrainScene::menuMainMenuCallback);
+    title = MenuScreenParts::addTitle(this, "Select Area", kTitleHeightShare);
+    closeButton = MenuScreenParts::addCloseButton(this, this, &SelectTerrainScene::menuMainMenuCallback);
 
-    if (engine::Sprite* background = CorvaneGameUtility::sprite(kBackgroundImage)) {
-        MenuScreenParts::fillScreen(background, size, origin);
+    background = CorvaneGameUtility::sprite(kBackgroundImage);
+    if (background) {
         background->setOpacity(kBackgroundOpacity);
         addChild(background, -10);
     }
+    layOutScreen();
+    engine::NotificationCenter::getInstance()->addObserver(this, &SelectTerrainScene::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
     return true;
+}
+
+SelectTerrainScene::~SelectTerrainScene() { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+void SelectTerrainScene::visibleSizeChanged(engine::Ref*) { layOutScreen(); }
+
+void SelectTerrainScene::layOutScreen() {
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    // Three cards and two gaps fill 90 % of the width; all are sized from the first card.
+    const engine::Size card = areaButtons[0]->getContentSize();
+    const float m = card.width * 0.02f;
+    const float e = card.width > 0 ? (size.width * 0.9f) / (3 * card.width + 2 * m) : 1.0f;
+    for (CorvaneSoundMenuItemImage* button : areaButtons) {
+        button->setScale(e);
+        button->expandImageWhenSelected(e * 1.2f, e);
+    }
+    areaMenu->alignItemsHorizontallyWithPadding(m);
+    areaMenu->setPosition(size.width * 0.5f, size.height * 0.5f);
+    MenuScreenParts::layOutTitle(title, kTitleHeightShare);
+    MenuScreenParts::layOutCloseButton(closeButton);
+    if (background) MenuScreenParts::fillScreen(background, size, origin);
 }
 
 void SelectTerrainScene::onEnter() {

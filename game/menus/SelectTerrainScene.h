@@ -3,8 +3,11 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class LabelBMFont;
+class Menu;
 class Ref;
 class Scene;
+class Sprite;
 }  // namespace engine
 class CorvaneSoundMenuItemImage;
 
@@ -16,6 +19,10 @@ public:
     static engine::Scene* scene();
     static SelectTerrainScene* create();
     bool init() override;
+    ~SelectTerrainScene() override;
+    /// Places and scales the cards, the title, the close button and the picture for the current
+    /// visible size: at creation and again whenever it changes.
+    void layOutScreen();
     void onEnter() override;
     void onExit() override;
     void keyBackClicked() override;
@@ -34,7 +41,12 @@ public:
 
 private:
     void startTransition(engine::Scene* next);
+    void visibleSizeChanged(engine::Ref*);
 
     bool isBusy = false;
     CorvaneSoundMenuItemImage* areaButtons[kAreaCount] = {};
+    engine::Menu* areaMenu = nullptr;
+    engine::LabelBMFont* title = nullptr;
+    CorvaneSoundMenuItemImage* closeButton = nullptr;
+    engine::Sprite* background = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
@@ -47,10 +48,13 @@ bool GamePlayScene::init() {
     for (int i = 0; i < 3; ++i) parallaxSprites[i] = parallaxMirrorSprites[i] = nullptr;
     engine::Director::getInstance()->setDepthTest(false);
     initLevel();
+    engine::NotificationCenter::getInstance()->addObserver(this, &GamePlayScene::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
     return true;
 }
 
 GamePlayScene::~GamePlayScene() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     if (CorvaneGameManager* manager = CorvaneGameManager::existingManager()) manager->forgetGamePlayScene(this);
     // The space goes before the children: characters free their own bodies and shapes without
     // touching it.
@@ -114,11 +118,26 @@ void GamePlayScene::finishLoadingScene() {
         addChild(container, kLevelContainerZOrder);
         container->loadLevelForGamePlay(levelScriptText);
     }
+    showVehicleBeforeTheFirstStep();
     manager->createHud();
     createBackgroundParallax();
+    lookAtFocalPoint();
     CorvaneAdManager::getInstance()->setBannerAdHidden(true);
     isPhysicsRunning = true;
     schedule(&GamePlayScene::updateGame, 0);
+}
+
+void GamePlayScene::visibleSizeChanged(engine::Ref*) { layOutBackgroundParallax(); }
+
+void GamePlayScene::showVehicleBeforeTheFirstStep() {
+    // The first frame is drawn before the first update: the vehicle, the minimap and the camera
+    // must already see the vehicle where it is, not at the world's origin or the start point.
+    LevelDynamicObjects* dynamicObjects = CorvaneGameManager::sharedManager()->getLevelDynamicObjectPtr();
+    CharacterVehicle* vehicle = dynamicObjects ? dynamicObjects->getPlayerVehicle() : nullptr;
+    if (!vehicle) return;
+    vehicle->placeSpritesOnBodies();
+    if (vehicle->getHasCameraFocus())
+        dynamicObjects->setCameraFocus(vehicle->getFocusPosition(), vehicle->getFocusVelocity());
 }
 
 void GamePlayScene::chipmunkAddShape(cpShape* shape) {

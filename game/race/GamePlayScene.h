@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Ref;
 class Scene;
 class Sprite;
 class SpriteBatchNode;
@@ -65,6 +66,10 @@ public:
     /// it (flies up to the scoreboard). Each is one frame's worth, whatever dt.
     void updateCamera(float dt);
     void flyCameraAroundPlayer(float dt);
+    /// Puts the camera on the focal point at the smoothed eye distance, without zooming: the end of
+    /// each camera step, and once when the race is loaded, so the first frame (drawn before the
+    /// first update) already looks where the race starts.
+    void lookAtFocalPoint();
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -86,8 +91,12 @@ private:
     void initChipmunk();
     void initLevel();
     void finishLoadingScene();
+    void showVehicleBeforeTheFirstStep();
 
     void createBackgroundParallax();
+    /// Sizes and places the mountain layers for the visible size: at creation and on every change.
+    void layOutBackgroundParallax();
+    void visibleSizeChanged(engine::Ref*);
     void updateParallaxNode();
 
     cpSpace* space = nullptr;

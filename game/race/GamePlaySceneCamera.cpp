@@ -54,6 +54,14 @@ void GamePlayScene::updateCamera(float) {
     zoomFactor = std::clamp(zoomFactor, 0.0f, 1.0f);
     smoothedEyeZ += ((zoomFactor * 4000 + 2000) - smoothedEyeZ) * 0.1f;
 
+    lookAtFocalPoint();
+}
+
+void GamePlayScene::lookAtFocalPoint() {
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelDynamicObjects* dynamicObjects = manager->getLevelDynamicObjectPtr();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    if (!dynamicObjects || !container) return;
     const engine::Vec2 focus = dynamicObjects->getCameraFocalPoint();
     cameraX = focus.x;
     cameraY = focus.y;
@@ -101,15 +109,10 @@ void GamePlayScene::flyCameraAroundPlayer(float) {
 
 void GamePlayScene::createBackgroundParallax() {
     engine::Director* director = engine::Director::getInstance();
-    const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size window = director->getWinSize();
     LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
     const LevelLookSettings settings = container ? container->getLookSettings() : LevelLookSettings();
 
-    parallaxLayerY[kFront] = settings.parallax_front_y * window.height;
-    parallaxLayerY[kMiddle] = settings.parallax_middle_y * window.height;
-    parallaxLayerY[kBack] = settings.parallax_back_y * window.height;
     // The front image moves with the setting named for the back and the other way round.
     const float speedSettings[3] = {settings.parallaxBackSpeed, settings.parallaxMiddleSpeed,
                                     settings.parallaxFrontSpeed};
@@ -117,7 +120,6 @@ void GamePlayScene::createBackgroundParallax() {
         parallaxLayerSpeedFactor[layer] = speedSettings[layer] > 0 ? speedSettings[layer] : kDefaultSpeedFactors[layer];
     }
     const unsigned terrain = RaceSelection::getTerrainNumber();
-    const float widthFactor = terrain <= 2 ? 2.0f : 1.0f;
     const char* framesFile = terrain == 1 ? "mountain2.plist" : terrain == 2 ? "mountain3.plist" : "mountain1.plist";
     const char* texture = terrain == 1 ? "mountain2.png" : terrain == 2 ? "mountain3.png" : "mountain1.png";
 
@@ -129,12 +131,12 @@ void GamePlayScene::createBackgroundParallax() {
     parallaxBatchNode = batch;
     addChild(batch, kParallaxZOrder);
 
+    // Made at scale 1 side by side; the layout below sizes them for the screen.
     for (int layer = 0; layer < 3; ++layer) {
         engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(kLayerFrames[layer]);
         if (!sprite || sprite->getContentSize().width <= 0) continue;
-        sprite->setPosition(origin.x, parallaxLayerY[layer]);
+        sprite->setPosition(origin.x, 0);
         sprite->setAnchorPoint(engine::Vec2(0, 0));
-        sprite->setScaleX(visible.width / sprite->getContentSize().width * widthFactor);
         parallaxBatchNode->addChild(sprite, kLayerZOrders[layer]);
         parallaxSprites[layer] = sprite;
     }
@@ -145,30 +147,63 @@ void GamePlayScene::createBackgroundParallax() {
         if (!mirror) continue;
         mirror->setFlipX(true);
         mirror->setAnchorPoint(main->getAnchorPoint());
-        mirror->setScaleX(main->getScaleX());
-        mirror->setScaleY(main->getScaleY());
-        // One unit of overlap hides the seam between the two.
-        mirror->setPosition(main->getPositionX() + main->getContentSize().width * main->getScaleX() - 1,
-                            parallaxLayerY[layer]);
+        mirror->setPosition(main->getPositionX() + main->getContentSize().width - 1, 0);
         parallaxBatchNode->addChild(mirror, kLayerZOrders[layer]);
         parallaxMirrorSprites[layer] = mirror;
     }
+    layOutBackgroundParallax();
     updateParallaxNode();
 
-    const float scaleSettings[3] = {settings.parallax_front_scale_y, settings.parallax_middle_scale_y,
-                                    settings.parallax_back_scale_y};
     const engine::Color3B tints[3] = {settings.parallax_tint_front, settings.parallax_tint_middle,
                                       settings.parallax_tint_back};
     for (int layer = 0; layer < 3; ++layer) {
+        if (parallaxSprites[layer]) parallaxSprites[layer]->setColor(tints[layer]);
+        if (parallaxMirrorSprites[layer]) parallaxMirrorSprites[layer]->setColor(tints[layer]);
+    }
+}
+
+void GamePlayScene::layOutBackgroundParallax() {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size window = director->getWinSize();
+    LevelContainer* container = CorvaneGameManager::sharedManager()->getLevelContainerPtr();
+    const LevelLookSettings settings = container ? container->getLookSettings() : LevelLookSettings();
+
+    // The heights are fractions of the window height.
+    parallaxLayerY[kFront] = settings.parallax_front_y * window.height;
+    parallaxLayerY[kMiddle] = settings.parallax_middle_y * window.height;
+    parallaxLayerY[kBack] = settings.parallax_back_y * window.height;
+    const float widthFactor = RaceSelection::getTerrainNumber() <= 2 ? 2.0f : 1.0f;
+    const float scaleSettings[3] = {settings.parallax_front_scale_y, settings.parallax_middle_scale_y,
+                                    settings.parallax_back_scale_y};
+    for (int layer = 0; layer < 3; ++layer) {
         engine::Sprite* main = parallaxSprites[layer];
-        if (!main || main->getContentSize().height <= 0) continue;
-        const float scaleY = visible.height / main->getContentSize().height * scaleSettings[layer];
-        main->setScaleY(scaleY);
-        main->setColor(tints[layer]);
-        if (engine::Sprite* mirror = parallaxMirrorSprites[layer]) {
-            mirror->setScaleY(scaleY);
-            mirror->setColor(tints[layer]);
+        engine::Sprite* mirror = parallaxMirrorSprites[layer];
+        if (!main) continue;
+        const engine::Size content = main->getContentSize();
+        const float oldWidth = content.width * main->getScaleX();
+        const float scaleX = visible.width / content.width * widthFactor;
+        const float width = content.width * scaleX;
+        const float scaleY =
+            content.height > 0 ? visible.height / content.height * scaleSettings[layer] : main->getScaleY();
+        for (engine::Sprite* sprite : {main, mirror}) {
+            if (!sprite) continue;
+            sprite->setScaleX(scaleX);
+            sprite->setScaleY(scaleY);
         }
+        if (!mirror) {
+            main->setPosition(origin.x, parallaxLayerY[layer]);
+            continue;
+        }
+        // A screen of another width keeps the mountains scrolled by the same share of their width,
+        // the pair edge to edge from the left one, one unit of overlap between them.
+        engine::Sprite* left = mirror->getPositionX() < main->getPositionX() ? mirror : main;
+        engine::Sprite* right = left == main ? mirror : main;
+        float share = oldWidth > 0 ? (left->getPositionX() - origin.x) / oldWidth : 0;
+        share = std::isfinite(share) ? share - std::ceil(share) : 0;
+        left->setPosition(origin.x + share * width, parallaxLayerY[layer]);
+        right->setPosition(left->getPositionX() + width - 1, parallaxLayerY[layer]);
     }
 }
 

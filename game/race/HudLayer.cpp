@@ -7,6 +7,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
@@ -36,6 +37,8 @@ constexpr unsigned kStopwatchFirstCharacter = '.';
 constexpr const char* kRaceMenuNormalImage = "bSmallNormal.png";
 constexpr const char* kRaceMenuSelectedImage = "bSmallSelected.png";
 constexpr float kRaceMenuIconScale = 0.9f;
+// The most of the window's width the race menu's row may take.
+constexpr float kRaceMenuWidthShare = 0.95f;
 
 }  // namespace
 
@@ -49,11 +52,7 @@ bool HudLayer::init() {
     raceDuration = 0;
     playerRaceDuration = kNoFinishTime;
 
-    engine::Director* director = engine::Director::getInstance();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    screenCentre = engine::Vec2(visibleSize.width / 2, visibleSize.height / 2);
-
+    readVisibleSize();
     readOptions();
     balanceInput = filteredAccelerationY = filteredAccelerationZ = 0;
     isGasPressed = false;
@@ -67,10 +66,14 @@ bool HudLayer::init() {
     createRaceStopwatch();
     setTouchEnabled(true);
     startRaceCountdown();
-    if (RaceTrackGPSMapLayer* minimap = RaceTrackGPSMapLayer::create()) {
+    minimap = RaceTrackGPSMapLayer::create();
+    if (minimap) {
         if (!minimap->getMissingArtwork().empty()) missingArtwork.push_back(minimap->getMissingArtwork());
         addChild(minimap, kMinimapZOrder);
     }
+    layOutHud();
+    engine::NotificationCenter::getInstance()->addObserver(this, &HudLayer::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
 
     if (!missingArtwork.empty()) {
         std::string names;
@@ -88,9 +91,43 @@ bool HudLayer::init() {
 }
 
 HudLayer::~HudLayer() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     if (CorvaneGameManager* manager = CorvaneGameManager::existingManager()) manager->forgetHudLayer(this);
     setAccelerometerEnabled(false);
 }
+
+void HudLayer::readVisibleSize() {
+    engine::Director* director = engine::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    screenCentre = engine::Vec2(visibleSize.width / 2, visibleSize.height / 2);
+}
+
+void HudLayer::layOutHud() {
+    readVisibleSize();
+    layOutTitle();
+    layOutPauseButton();
+    layOutRaceMenu();
+    layOutControlSprites();
+    layOutControlAreas();
+    layOutRaceStopwatch();
+    layOutMinimap();
+}
+
+void HudLayer::layOutMinimap() {
+    if (!minimap) return;
+    minimap->layOutPanel();
+    // In a window about as tall as it is wide the panel would cover the bottom buttons: it then sits
+    // on them, between the upper two, or above all four where even that leaves no room.
+    const float b = controlButtonSize;
+    const float left = minimap->getPositionX();
+    const float right = left + RaceTrackGPSMapLayer::kPanelWidth * minimap->getScaleX();
+    if (left >= 2 * b && right <= visibleSize.width - 2 * b) return;
+    const bool clearOfUpperButtons = left >= b && right <= visibleSize.width - b;
+    minimap->setPositionY(clearOfUpperButtons ? b : 2 * b);
+}
+
+void HudLayer::visibleSizeChanged(engine::Ref*) { layOutHud(); }
 
 engine::Sprite* HudLayer::spriteFromFrame(const char* frameName) {
     // The frames come from the vehicle sheet; looked up quietly so that a HUD without artwork (tests,
@@ -120,8 +157,6 @@ void HudLayer::createTitle() {
     }
     const std::string title = CorvaneGameUtility::stringWithFormat(
         "%s %d", RaceSelection::getTerrainName().c_str(), static_cast<int>(RaceSelection::getLevelNumber() + 1));
-    const float scale = visibleSize.width * 0.3f / 480;
-    const float height = visibleSize.height;
 
     // The black copy goes in first and 2 points up and right, so it shows as a shadow of the white one.
     titleShadowLabel = engine::LabelBMFont::create(title, fontFile);
@@ -130,40 +165,47 @@ void HudLayer::createTitle() {
         titleShadowLabel = titleLabel = nullptr;
         return;
     }
-    titleShadowLabel->setScale(scale);
     titleShadowLabel->setAnchorPoint({0, 1});
     titleShadowLabel->setColor(engine::Color3B(0, 0, 0));
-    titleShadowLabel->setPosition(4, height);
-    titleLabel->setScale(scale);
     titleLabel->setAnchorPoint({0, 1});
     titleLabel->setColor(engine::Color3B(255, 255, 255));
-    titleLabel->setPosition(2, height - 2);
     addChild(titleShadowLabel, kControlsZOrder);
     addChild(titleLabel, kControlsZOrder);
 }
 
+void HudLayer::layOutTitle() {
+    if (!titleLabel || !titleShadowLabel) return;
+    const float scale = visibleSize.width * 0.3f / 480;
+    const float height = visibleSize.height;
+    titleShadowLabel->setScale(scale);
+    titleShadowLabel->setPosition(4, height);
+    titleLabel->setScale(scale);
+    titleLabel->setPosition(2, height - 2);
+}
+
 void HudLayer::createPauseButton() {
-    const float s1 = visibleSize.height / 900;
     pauseButton = CorvaneSoundMenuItemImage::create();
     pauseButton->setNormalImage(spriteFromFrame("btn-pause-normal.png"));
     pauseButton->setSelectedImage(spriteFromFrame("btn-pause-selected.png"));
     pauseButton->setTarget(this, &HudLayer::pauseGameCallback);
-    pauseButton->setScale(s1);
-    pauseButton->setPosition(visibleSize.width * 0.7f,
-                             visibleSize.height - s1 * pauseButton->getContentSize().height * 0.45f);
     pauseMenu = engine::Menu::create(pauseButton);
     pauseMenu->setPosition(0, 0);
     addChild(pauseMenu, kPauseMenuZOrder);
 }
 
+void HudLayer::layOutPauseButton() {
+    const float s1 = visibleSize.height / 900;
+    pauseButton->setScale(s1);
+    pauseButton->setPosition(visibleSize.width * 0.7f,
+                             visibleSize.height - s1 * pauseButton->getContentSize().height * 0.45f);
+}
+
 CorvaneSoundMenuItemImage* HudLayer::createRaceMenuButton(const char* icon, void (HudLayer::*callback)(engine::Ref*),
                                                           float iconRotation) {
-    const float s2 = visibleSize.height / 400 * 0.5f;
     CorvaneSoundMenuItemImage* button = CorvaneSoundMenuItemImage::create();
     button->setNormalImage(spriteFromImage(kRaceMenuNormalImage));
     button->setSelectedImage(spriteFromImage(kRaceMenuSelectedImage));
     button->setTarget(this, callback);
-    button->setScale(s2);
     if (engine::Sprite* iconSprite = spriteFromFrame(icon)) {
         iconSprite->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
         iconSprite->setScale(kRaceMenuIconScale);
@@ -175,18 +217,31 @@ CorvaneSoundMenuItemImage* HudLayer::createRaceMenuButton(const char* icon, void
 }
 
 void HudLayer::createRaceMenu() {
-    const float s2 = visibleSize.height / 400 * 0.5f;
     continueButton = createRaceMenuButton("play.png", &HudLayer::continueCallback);
     settingsButton = createRaceMenuButton("configure.png", &HudLayer::settingsCallback);
     redoButton = createRaceMenuButton("redo.png", &HudLayer::redoCallback);
     // The main-menu icon is the play arrow, in white and turned to point up.
     mainMenuButton = createRaceMenuButton("play.png", &HudLayer::mainMenuCallback, -90);
     raceMenu = engine::Menu::create(redoButton, settingsButton, mainMenuButton, continueButton);
+    setRaceMenuVisible(false, false);
+    addChild(raceMenu, kRaceMenuZOrder);
+}
+
+void HudLayer::layOutRaceMenu() {
+    float s2 = visibleSize.height / 400 * 0.5f;
+    // In a window taller than wide the four buttons would run off both sides, continue among them:
+    // there they share the width. Every landscape screen keeps H / 400 x 0.5.
+    float rowWidth = 0;
+    for (CorvaneSoundMenuItemImage* button : {redoButton, settingsButton, mainMenuButton, continueButton}) {
+        rowWidth += button->getContentSize().width;
+    }
+    if (rowWidth > 0) s2 = std::min(s2, visibleSize.width * kRaceMenuWidthShare / rowWidth);
+    for (CorvaneSoundMenuItemImage* button : {redoButton, settingsButton, mainMenuButton, continueButton}) {
+        button->setScale(s2);
+    }
     raceMenu->alignItemsHorizontallyWithPadding(0);
     raceMenu->setPosition(visibleSize.width * 0.5f,
                           (visibleSize.height - 20) - continueButton->getContentSize().height * 0.6f * s2);
-    setRaceMenuVisible(false, false);
-    addChild(raceMenu, kRaceMenuZOrder);
 }
 
 void HudLayer::setRaceMenuVisible(bool continueVisible, bool othersVisible) {
@@ -197,14 +252,27 @@ void HudLayer::setRaceMenuVisible(bool continueVisible, bool othersVisible) {
 }
 
 void HudLayer::createControlSprites() {
-    const float height = visibleSize.height;
-    const float width = visibleSize.width;
-    const float b = static_cast<float>(std::min(0.2 * height, 200.0));
-
     gasButtonSprite = spriteFromFrame("gasButton.png");
     brakeButtonSprite = spriteFromFrame("brakeButton.png");
     leanForwardButtonSprite = spriteFromFrame("tiltForwardButton.png");
     leanBackButtonSprite = spriteFromFrame("tiltBackwardButton.png");
+    for (engine::Sprite* sprite :
+         {gasButtonSprite.get(), brakeButtonSprite.get(), leanForwardButtonSprite.get(), leanBackButtonSprite.get()}) {
+        if (!sprite) continue;
+        sprite->setOpacity(100);
+        addChild(sprite, kControlsZOrder);
+    }
+    tiltHintSprite = spriteFromImage("tiltToBalance.png");
+    if (tiltHintSprite) {
+        tiltHintSprite->setAnchorPoint({0.5f, 0.5f});
+        addChild(tiltHintSprite.get(), kControlsZOrder);
+    }
+}
+
+void HudLayer::layOutControlSprites() {
+    const float height = visibleSize.height;
+    const float width = visibleSize.width;
+    const float b = controlButtonSizeFor(visibleSize);
 
     // All four buttons share the gas button's scale, so a sheet with uneven frames still lines up.
     float buttonScale = 1;
@@ -223,18 +291,13 @@ void HudLayer::createControlSprites() {
     for (const auto& button : buttons) {
         if (!button.sprite) continue;
         button.sprite->setScale(buttonScale);
-        button.sprite->setOpacity(100);
         button.sprite->setPosition(button.centre);
-        addChild(button.sprite, kControlsZOrder);
     }
 
-    tiltHintSprite = spriteFromImage("tiltToBalance.png");
     if (tiltHintSprite) {
         const float hintHeight = tiltHintSprite->getContentSize().height;
         if (hintHeight > 0) tiltHintSprite->setScale(0.3f * height / hintHeight * 0.5f);
-        tiltHintSprite->setAnchorPoint({0.5f, 0.5f});
         tiltHintSprite->setPosition(width / 2, 0.75f * height);
-        addChild(tiltHintSprite.get(), kControlsZOrder);
     }
 }
 
@@ -248,7 +311,11 @@ void HudLayer::createRaceStopwatch() {
         engine::LabelAtlas::create("0.00", map, kStopwatchCellWidth, kStopwatchCellHeight, kStopwatchFirstCharacter);
     if (!raceStopwatch) return;
     raceStopwatch->setAnchorPoint({0.5f, 1});
+    addChild(raceStopwatch, kControlsZOrder);
+}
+
+void HudLayer::layOutRaceStopwatch() {
+    if (!raceStopwatch) return;
     raceStopwatch->setScale(visibleSize.width / 1200);
     raceStopwatch->setPosition(visibleSize.width * 0.5f, visibleSize.height - 3);
-    addChild(raceStopwatch, kControlsZOrder);
 }

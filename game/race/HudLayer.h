@@ -23,6 +23,7 @@ class Touch;
 }  // namespace engine
 class CorvaneSoundMenuItemImage;
 class GamePlayScene;
+class RaceTrackGPSMapLayer;
 class CharacterVehicle;
 class LevelStaticObjects;
 
@@ -120,8 +121,10 @@ public:
     /// 1: balance by the lean buttons; 0: by tilting.
     int getTouchBalanceEnabled() const { return touchBalanceEnabled; }
     bool getIsTiltHintShowing() const { return isTiltHintShowing; }
-    /// Side of a control button and its touch area: min(0.2 x visible height, 200) points.
+    /// Side of a control button and its touch area: min(0.2 x visible height, 200) points, and at
+    /// most a quarter of the visible width.
     float getControlButtonSize() const { return controlButtonSize; }
+    static float controlButtonSizeFor(const engine::Size& visible);
 
     void didAccelerate(const engine::Acceleration& acceleration) override;
     bool onTouchBegan(engine::Touch* touch) override;
@@ -138,6 +141,8 @@ public:
     static constexpr float kNoFinishTime = 3000.0f;
 
     void startRaceCountdown();
+    /// On stage: the lamps show the countdown's first light from the first frame on.
+    void onEnter() override;
     /// One start light: 5, 4, 3, 2, then 1, which starts the race.
     void updateRaceStartCountdown(float dt);
     void startRaceTimer();
@@ -162,6 +167,9 @@ public:
     void updatePlayerStats();
 
     // --- layout -------------------------------------------------------------------------------
+    /// Places and scales every part of the HUD for the current visible size: once at creation, and
+    /// again whenever the visible size changes, so a resized window keeps the race as it is.
+    void layOutHud();
     void createRaceStopwatch();
     /// Null when its artwork is missing (the HUD then goes without it).
     engine::LabelAtlas* getRaceStopwatch() const { return raceStopwatch; }
@@ -182,13 +190,23 @@ public:
     engine::Sprite* getLeanForwardButtonSprite() const { return leanForwardButtonSprite.get(); }
     engine::Sprite* getLeanBackButtonSprite() const { return leanBackButtonSprite.get(); }
     engine::Sprite* getTiltHintSprite() const { return tiltHintSprite.get(); }
+    /// Null when it could not be made.
+    RaceTrackGPSMapLayer* getMinimap() const { return minimap; }
 
 private:
-    // Layout (HudLayer.cpp).
+    // Layout (HudLayer.cpp): each part is made once and laid out by its layOut function.
+    void readVisibleSize();
+    void visibleSizeChanged(engine::Ref*);
     void createTitle();
+    void layOutTitle();
     void createPauseButton();
+    void layOutPauseButton();
     void createRaceMenu();
+    void layOutRaceMenu();
     void createControlSprites();
+    void layOutControlSprites();
+    void layOutRaceStopwatch();
+    void layOutMinimap();
     CorvaneSoundMenuItemImage* createRaceMenuButton(const char* icon, void (HudLayer::*callback)(engine::Ref*),
                                                     float iconRotation = 0);
     engine::Sprite* spriteFromFrame(const char* frameName);
@@ -197,6 +215,8 @@ private:
 
     // Controls (HudLayerControls.cpp).
     void readOptions();
+    /// The four touch areas for the current visible size (the lean areas in touch mode only).
+    void layOutControlAreas();
     void applyRaceStateOverride();
     bool isInLeanArea(const engine::Vec2& location) const;
     enum class Pedal { Gas, Brake };
@@ -256,6 +276,7 @@ private:
     CorvaneSoundMenuItemImage* redoButton = nullptr;
     CorvaneSoundMenuItemImage* mainMenuButton = nullptr;
     engine::LabelAtlas* raceStopwatch = nullptr;
+    RaceTrackGPSMapLayer* minimap = nullptr;
     // Artwork not found while the HUD was built, reported in one log line.
     std::vector<std::string> missingArtwork;
 };

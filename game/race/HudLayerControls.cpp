@@ -57,20 +57,33 @@ void HudLayer::updateUserControls() {
     if (leanForwardButtonSprite) leanForwardButtonSprite->setVisible(touchMode);
     if (leanBackButtonSprite) leanBackButtonSprite->setVisible(touchMode);
 
-    const float width = visibleSize.width;
-    const float b = static_cast<float>(std::min(0.2 * visibleSize.height, 200.0));
-    controlButtonSize = b;
-    brakeRect = engine::Rect(visibleOrigin.x, b, b, b);
-    gasRect = engine::Rect(visibleOrigin.x + b, 0, b, b);
+    layOutControlAreas();
     if (touchMode) {
         setAccelerometerEnabled(false);
-        // In tilt mode the lean areas keep whatever they were: nothing looks at them then.
-        leanForwardRect = engine::Rect(width - b, b, b, b);
-        leanBackRect = engine::Rect(width - 2 * b, 0, b, b);
         setBalanceControlsToTilt(false);
     } else {
         setBalanceControlsToTilt(true);
         setAccelerometerEnabled(true);
+    }
+}
+
+float HudLayer::controlButtonSizeFor(const engine::Size& visible) {
+    // A window narrower than four buttons (taller than wide, on a desktop) would make the pedals and
+    // the balance buttons overlap; there the four share the width. Any landscape screen keeps
+    // min(0.2 x H, 200).
+    return static_cast<float>(std::min({0.2 * visible.height, 200.0, visible.width / 4.0}));
+}
+
+void HudLayer::layOutControlAreas() {
+    const float width = visibleSize.width;
+    const float b = controlButtonSizeFor(visibleSize);
+    controlButtonSize = b;
+    brakeRect = engine::Rect(visibleOrigin.x, b, b, b);
+    gasRect = engine::Rect(visibleOrigin.x + b, 0, b, b);
+    // In tilt mode the lean areas keep whatever they were: nothing looks at them then.
+    if (touchBalanceEnabled) {
+        leanForwardRect = engine::Rect(width - b, b, b, b);
+        leanBackRect = engine::Rect(width - 2 * b, 0, b, b);
     }
 }
 

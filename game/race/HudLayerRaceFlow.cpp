@@ -73,6 +73,15 @@ CharacterVehicle* HudLayer::playerVehicle() const {
 
 void HudLayer::startRaceCountdown() { schedule(&HudLayer::updateRaceStartCountdown, kStartLightInterval); }
 
+void HudLayer::onEnter() {
+    Layer::onEnter();
+    // The poles show every lamp until the countdown sets one. The first tick comes 0.4 s in, so
+    // until then the first light is shown already: the race never opens on all five lamps at once.
+    if (!isRaceStarted && startLightCounter == 5) {
+        if (LevelStaticObjects* furniture = raceStaticObjects()) furniture->setStartLight(startLightCounter);
+    }
+}
+
 void HudLayer::updateRaceStartCountdown(float) {
     if (isRaceStarted) return;
     if (LevelStaticObjects* furniture = raceStaticObjects()) furniture->setStartLight(startLightCounter);

@@ -7,6 +7,7 @@
 #include "engine/action/IntervalActions.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/String.h"
@@ -66,30 +67,49 @@ OptionsMenuPopoverLayer* OptionsMenuPopoverLayer::create() {
 
 bool OptionsMenuPopoverLayer::init() {
     if (!Layer::init()) return false;
-    layOutPanel();
+    createPanel();
+    layOutPopover();
     readOptions();
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
+    engine::NotificationCenter::getInstance()->addObserver(this, &OptionsMenuPopoverLayer::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
     return true;
 }
 
-void OptionsMenuPopoverLayer::layOutPanel() {
+OptionsMenuPopoverLayer::~OptionsMenuPopoverLayer() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+void OptionsMenuPopoverLayer::visibleSizeChanged(engine::Ref*) { layOutPopover(); }
+
+void OptionsMenuPopoverLayer::createPanel() {
+    panel = CorvaneGameUtility::sprite("blankPanel.png");
+    if (panel && panel->getContentSize().width > 0 && panel->getContentSize().height > 0) {
+        panel->setOpacity(kPanelOpacity);
+        addChild(panel, 0);
+    } else {
+        engine::log("OptionsMenuPopoverLayer: no \"blankPanel.png\"; laying out in plain points");
+        panel = nullptr;
+    }
+    createSliders();
+    createBalanceButtons();
+    exitButton = CorvaneGameUtility::sprite("buttonX.png");
+    if (exitButton) addChild(exitButton, 0);
+}
+
+void OptionsMenuPopoverLayer::layOutPopover() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
 
-    engine::Sprite* panel = CorvaneGameUtility::sprite("blankPanel.png");
-    if (panel && panel->getContentSize().width > 0 && panel->getContentSize().height > 0) {
+    popoverUnit = 1;
+    if (panel) {
         popoverUnit = 0.5f * visible.width / panel->getContentSize().width;
-        panel->setOpacity(kPanelOpacity);
         panel->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
         panel->setScaleX(visible.width / panel->getContentSize().width);
         panel->setScaleY(visible.height / panel->getContentSize().height);
-        addChild(panel, 0);
-    } else {
-        engine::log("OptionsMenuPopoverLayer: no \"blankPanel.png\"; laying out in plain points");
-        popoverUnit = 1;
     }
     const float u = popoverUnit;
     sliderMinX = 40 * u;
@@ -101,73 +121,74 @@ void OptionsMenuPopoverLayer::layOutPanel() {
     layOutSliders(top);
     layOutBalanceButtons(top);
 
-    if (engine::Sprite* exit = CorvaneGameUtility::sprite("buttonX.png")) {
-        exit->setPosition(origin.x + visible.width - 25 * u, origin.y + visible.height - 25 * u);
-        exit->setScale(u);
-        addChild(exit, 0);
-        exitButtonRect = CorvaneGameUtility::getRectForNode(exit);
+    if (exitButton) {
+        exitButton->setPosition(origin.x + visible.width - 25 * u, origin.y + visible.height - 25 * u);
+        exitButton->setScale(u);
+        exitButtonRect = CorvaneGameUtility::getRectForNode(exitButton);
     }
 }
 
-void OptionsMenuPopoverLayer::layOutSliders(float top) {
-    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    const float u = popoverUnit;
+void OptionsMenuPopoverLayer::createSliders() {
     const char* titles[3] = {"Sound Effect Volume", "Music Volume", "Tilt Sensitivity"};
     engine::Sprite** bars[3] = {&effectBar, &musicBar, &tiltBar};
     engine::Sprite** knobs[3] = {&effectKnob, &musicKnob, &tiltKnob};
     for (int i = 0; i < 3; ++i) {
-        const float labelY = origin.y + top - 70 * u * static_cast<float>(i);
-        if (engine::LabelBMFont* label = CorvaneGameUtility::createLabelWithString(titles[i], kLabelSize * u)) {
+        sliderLabels[i] = CorvaneGameUtility::createLabelWithString(titles[i], kLabelSize);
+        if (engine::LabelBMFont* label = sliderLabels[i]) {
             label->setAnchorPoint({0, 0});
-            label->setPosition(origin.x + 20 * u, labelY);
             label->setColor(kLabelColour);
             addChild(label, kLabelZOrder);
         }
         engine::Sprite* bar = CorvaneGameUtility::sprite("sliderBar.png");
         if (bar) {
             bar->setAnchorPoint({0, 0.5f});
-            bar->setPosition(20 * u, labelY - 30 * u);
-            bar->setScale(0.5f * u);
             addChild(bar, 2);
         }
         engine::Sprite* knob = CorvaneGameUtility::sprite("sliderCircle.png");
-        if (knob) {
-            knob->setPosition(sliderMinX, labelY - 30 * u);
-            knob->setScale(0.5f * u);
-            addChild(knob, 5);
-        }
+        if (knob) addChild(knob, 5);
         *bars[i] = bar;
         *knobs[i] = knob;
     }
 }
 
-void OptionsMenuPopoverLayer::layOutBalanceButtons(float top) {
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Size visible = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
+void OptionsMenuPopoverLayer::layOutSliders(float top) {
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
     const float u = popoverUnit;
-    const float right = origin.x + visible.width;
-    const struct {
-        const char* text;
-        float dy;
-    } captions[] = {{"Balance Control", 0}, {"Tilt", 20}, {"Touch", 116}};
-    for (const auto& caption : captions) {
-        if (engine::LabelBMFont* label = CorvaneGameUtility::createLabelWithString(caption.text, kLabelSize * u)) {
+    engine::Sprite* bars[3] = {effectBar, musicBar, tiltBar};
+    engine::Sprite* knobs[3] = {effectKnob, musicKnob, tiltKnob};
+    const float values[3] = {effectGainValue, musicGainValue, tiltSensitivityValue};
+    for (int i = 0; i < 3; ++i) {
+        const float labelY = origin.y + top - 70 * u * static_cast<float>(i);
+        if (engine::LabelBMFont* label = sliderLabels[i]) {
+            CorvaneGameUtility::setLabelSize(label, kLabelSize * u);
+            label->setPosition(origin.x + 20 * u, labelY);
+        }
+        if (bars[i]) {
+            bars[i]->setPosition(20 * u, labelY - 30 * u);
+            bars[i]->setScale(0.5f * u);
+        }
+        if (knobs[i]) {
+            knobs[i]->setPosition(sliderMinX, labelY - 30 * u);
+            knobs[i]->setScale(0.5f * u);
+            placeKnob(knobs[i], bars[i], values[i]);
+        }
+    }
+}
+
+void OptionsMenuPopoverLayer::createBalanceButtons() {
+    const char* captions[3] = {"Balance Control", "Tilt", "Touch"};
+    for (int i = 0; i < 3; ++i) {
+        balanceLabels[i] = CorvaneGameUtility::createLabelWithString(captions[i], kLabelSize);
+        if (engine::LabelBMFont* label = balanceLabels[i]) {
             label->setAnchorPoint({1, 0});
-            label->setPosition(right - 20 * u, origin.y + top - caption.dy * u);
             label->setColor(kLabelColour);
             addChild(label, kLabelZOrder);
         }
     }
 
-    const engine::Vec2 tiltCentre(right - 80 * u, origin.y + top - 60 * u);
-    const engine::Vec2 touchCentre(right - 80 * u, origin.y + top - 155 * u);
-    auto makeButton = [this, u](const char* image, const engine::Vec2& centre) {
+    auto makeButton = [this](const char* image) {
         engine::Sprite* sprite = CorvaneGameUtility::sprite(image);
-        if (!sprite) return sprite;
-        sprite->setPosition(centre);
-        sprite->setScale(0.65f * u);
-        addChild(sprite, kLabelZOrder);
+        if (sprite) addChild(sprite, kLabelZOrder);
         return sprite;
     };
     auto icon = [](engine::Sprite* owner, int zOrder) {
@@ -179,10 +200,10 @@ void OptionsMenuPopoverLayer::layOutBalanceButtons(float top) {
         return android;
     };
 
-    tiltButtonNormal = makeButton("buttonWhiteNormal.png", tiltCentre);
-    tiltButtonSelected = makeButton("buttonWhiteSelected.png", tiltCentre);
-    touchButtonNormal = makeButton("buttonWhiteNormal.png", touchCentre);
-    touchButtonSelected = makeButton("buttonWhiteSelected.png", touchCentre);
+    tiltButtonNormal = makeButton("buttonWhiteNormal.png");
+    tiltButtonSelected = makeButton("buttonWhiteSelected.png");
+    touchButtonNormal = makeButton("buttonWhiteNormal.png");
+    touchButtonSelected = makeButton("buttonWhiteSelected.png");
 
     // The phone on the tilt button rocks to show what tilting means; the touch button's phone stays
     // still under a pointing hand.
@@ -200,6 +221,36 @@ void OptionsMenuPopoverLayer::layOutBalanceButtons(float top) {
         hand->setAnchorPoint({0, 1});
         hand->setPosition(0.7f * sprite->getContentSize().width, 0.35f * sprite->getContentSize().height);
         sprite->addChild(hand, 10);
+    }
+}
+
+void OptionsMenuPopoverLayer::layOutBalanceButtons(float top) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const float u = popoverUnit;
+    const float right = origin.x + visible.width;
+    const float captionDrops[3] = {0, 20, 116};
+    for (int i = 0; i < 3; ++i) {
+        if (engine::LabelBMFont* label = balanceLabels[i]) {
+            CorvaneGameUtility::setLabelSize(label, kLabelSize * u);
+            label->setPosition(right - 20 * u, origin.y + top - captionDrops[i] * u);
+        }
+    }
+
+    const engine::Vec2 tiltCentre(right - 80 * u, origin.y + top - 60 * u);
+    const engine::Vec2 touchCentre(right - 80 * u, origin.y + top - 155 * u);
+    const struct {
+        engine::Sprite* sprite;
+        engine::Vec2 centre;
+    } buttons[] = {{tiltButtonNormal, tiltCentre},
+                   {tiltButtonSelected, tiltCentre},
+                   {touchButtonNormal, touchCentre},
+                   {touchButtonSelected, touchCentre}};
+    for (const auto& button : buttons) {
+        if (!button.sprite) continue;
+        button.sprite->setPosition(button.centre);
+        button.sprite->setScale(0.65f * u);
     }
     tiltButtonRect = CorvaneGameUtility::getRectForNode(tiltButtonNormal);
     touchButtonRect = CorvaneGameUtility::getRectForNode(touchButtonNormal);

@@ -4,6 +4,8 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class LabelBMFont;
+class Ref;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -16,6 +18,10 @@ class OptionsMenuPopoverLayer : public engine::Layer {
 public:
     static OptionsMenuPopoverLayer* create();
     bool init() override;
+    ~OptionsMenuPopoverLayer() override;
+    /// Places and scales the panel, the sliders (knobs at their values), the balance buttons and the
+    /// exit button for the current visible size: at creation and again whenever it changes.
+    void layOutPopover();
 
     static constexpr const char* kOptionsFileName = "optionsConfig.plist";
     static constexpr const char* kOptionsSoundEffectGain = "kOptionsSoundEffectGain";
@@ -66,8 +72,11 @@ public:
     bool isTouchButtonShowingSelected() const;
 
 private:
-    void layOutPanel();
+    void visibleSizeChanged(engine::Ref*);
+    void createPanel();
+    void createSliders();
     void layOutSliders(float top);
+    void createBalanceButtons();
     void layOutBalanceButtons(float top);
     void readOptions();
     void showBalanceChoice();
@@ -86,6 +95,10 @@ private:
     engine::Rect touchButtonRect;
     engine::Rect exitButtonRect;
 
+    engine::Sprite* panel = nullptr;
+    engine::Sprite* exitButton = nullptr;
+    engine::LabelBMFont* sliderLabels[3] = {nullptr, nullptr, nullptr};
+    engine::LabelBMFont* balanceLabels[3] = {nullptr, nullptr, nullptr};
     engine::Sprite* effectBar = nullptr;
     engine::Sprite* musicBar = nullptr;
     engine::Sprite* tiltBar = nullptr;

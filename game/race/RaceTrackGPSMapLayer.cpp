@@ -63,9 +63,6 @@ bool RaceTrackGPSMapLayer::init() {
 
 bool RaceTrackGPSMapLayer::init(const CorvaneDrawNode* trackTopNode) {
     if (!Layer::init()) return false;
-    const float panelScale = panelScaleForWindowHeight(engine::Director::getInstance()->getWinSize().height);
-    setScaleX(panelScale);
-    setScaleY(panelScale);
 
     // The ground point of a column is the second of its pair.
     trackProfile.clear();
@@ -83,14 +80,23 @@ bool RaceTrackGPSMapLayer::init(const CorvaneDrawNode* trackTopNode) {
 
     createBackground();
 
-    // Scaled about its lower-left corner, so that the position below centres the scaled panel.
+    // Scaled about its lower-left corner, so that the position centres the scaled panel.
     setAnchorPoint({0, 0});
     setContentSize({kPanelWidth, kPanelHeight});
-    const float windowWidth = engine::Director::getInstance()->getWinSize().width;
-    setPosition(windowWidth * 0.5f - kPanelWidth * 0.5f * panelScale, 0);
+    layOutPanel();
 
     schedule(&RaceTrackGPSMapLayer::updateMap, kUpdateInterval);
+    // The first redraw is due 0.05 s in; drawn now, the first frame shows the track already.
+    updateMap(0);
     return true;
+}
+
+void RaceTrackGPSMapLayer::layOutPanel() {
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const float panelScale = panelScaleForWindowHeight(window.height);
+    setScaleX(panelScale);
+    setScaleY(panelScale);
+    setPosition(window.width * 0.5f - kPanelWidth * 0.5f * panelScale, 0);
 }
 
 void RaceTrackGPSMapLayer::createBackground() {

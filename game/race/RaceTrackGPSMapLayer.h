@@ -52,6 +52,9 @@ public:
     bool init() override;
     bool init(const CorvaneDrawNode* trackTopNode);
 
+    /// Scales the panel by the window height and centres it at the bottom of the window; at creation
+    /// and again by the HUD when the window changes size.
+    void layOutPanel();
     /// Every 0.05 s: redraws around the player vehicle's position point (the chassis, or the bear's
     /// torso after a crash). Nothing changes while the race has no player vehicle.
     void updateMap(float dt);

@@ -47,6 +47,7 @@ public:
     void updateVehicleMotorState() override;
     void updateDynamicSuspensionSprites() override;
     void updateCharacterGraphics() override;
+    void placeSpritesOnBodies() override;
     void updateGhostRiderData() override;
     void explodeVehicle() override;
 

@@ -156,6 +156,12 @@ void CharacterSnowmobile::showTrackFrame(const char* frameName) {
 
 void CharacterSnowmobile::updateCharacterGraphics() {
     if (!isActive || !chassisBody) return;
+    placeSpritesOnBodies();
+    CharacterVehicle::updateCharacterGraphics();
+}
+
+void CharacterSnowmobile::placeSpritesOnBodies() {
+    if (!isActive || !chassisBody) return;
     bodySprite->setPosition(pointOf(cpBodyGetPos(chassisBody)));
     bodySprite->setRotation(spriteRotationOf(cpBodyGetAngle(chassisBody)));
     rearWheelSprite->setPosition(pointOf(cpBodyGetPos(rearWheelBody)));
@@ -189,8 +195,6 @@ void CharacterSnowmobile::updateCharacterGraphics() {
         focusPosition = pointOf(cpBodyGetPos(chassisBody));
         focusVelocity = pointOf(cpBodyGetVel(chassisBody));
     }
-
-    CharacterVehicle::updateCharacterGraphics();
 }
 
 void CharacterSnowmobile::updateGhostRiderData() {

@@ -116,6 +116,9 @@ public:
     virtual void setupVehicleAtStartPoint(const engine::Vec2& point);
     /// The per-frame step, once per frame after the physics sub-steps.
     void updateCharacterGraphics() override;
+    /// Puts the sprites where the bodies are and the focus point on the vehicle (or the thrown bear),
+    /// as the per-frame step begins by doing, and nothing else: for a frame drawn before the first step.
+    virtual void placeSpritesOnBodies() {}
 
     // --- steps the concrete vehicle supplies ---------------------------------------------------
     virtual void initPhysics() {}

@@ -40,19 +40,16 @@ bool AchievementsLayer::init(DesktopGameServices& services) {
     if (!initScreen("Achievements", std::to_string(earned) + " of " + std::to_string(kEntryCount) + " earned")) {
         return false;
     }
-    const engine::Size window = getContentSize();
     for (size_t i = 0; i < kEntryCount; ++i) {
         const bool has = unlocked.count(kEntries[i].id) != 0;
-        addLabel(rowText(kEntries[i], has), kRowSize,
-                 {window.width / 2, window.height - kFirstRowTop - i * kRowSpacing},
+        addLabel(rowText(kEntries[i], has), kRowSize, 0.5f, kFirstRowTop + i * kRowSpacing,
                  has ? kHighlightColour : kDimColour, rowTag(i));
     }
     if (unlocked.size() > earned) {
         const size_t others = unlocked.size() - earned;
         addLabel(
             std::to_string(others) + (others == 1 ? " other achievement" : " other achievements") + " in this profile",
-            kRowSize * 0.7f, {window.width / 2, window.height - kFirstRowTop - kEntryCount * kRowSpacing}, kDimColour,
-            kOtherAchievementsTag);
+            kRowSize * 0.7f, 0.5f, kFirstRowTop + kEntryCount * kRowSpacing, kDimColour, kOtherAchievementsTag);
     }
     return true;
 }

@@ -38,18 +38,16 @@ bool RecordsLayer::init(DesktopGameServices& services) {
     const std::string summary = std::to_string(raced) + " of " + std::to_string(tracks) + " tracks raced";
     if (!initScreen("Records", summary)) return false;
 
-    const engine::Size window = getContentSize();
     for (unsigned terrain = 0; terrain < ids::kTerrainCount; ++terrain) {
-        const float x = window.width * (2 * terrain + 1) / (2 * ids::kTerrainCount);
-        addLabel("Area " + std::to_string(terrain + 1), kHeadingSize, {x, window.height - kHeadingTop},
-                 kHighlightColour);
+        const float share = static_cast<float>(2 * terrain + 1) / (2 * ids::kTerrainCount);
+        addLabel("Area " + std::to_string(terrain + 1), kHeadingSize, share, kHeadingTop, kHighlightColour);
         for (unsigned track = 0; track < ids::kTracksPerTerrain; ++track) {
             const std::string id = ids::kLeaderboardIds[terrain][track];
             auto record = best.find(id);
             const bool has = record != best.end();
             const std::string text = rowText(track, has ? &record->second : nullptr, services.getRaceCount(id));
-            addLabel(text, kRowSize, {x, window.height - kFirstRowTop - track * kRowSpacing},
-                     has ? kTextColour : kDimColour, rowTag(terrain, track));
+            addLabel(text, kRowSize, share, kFirstRowTop + track * kRowSpacing, has ? kTextColour : kDimColour,
+                     rowTag(terrain, track));
         }
     }
     // Records the game does not post (an older build's, or edited in) are not hidden, only not listed.
@@ -57,8 +55,7 @@ bool RecordsLayer::init(DesktopGameServices& services) {
         const size_t others = best.size() - raced;
         addLabel(
             std::to_string(others) + (others == 1 ? " other leaderboard" : " other leaderboards") + " in this profile",
-            kRowSize, {window.width / 2, window.height - kFirstRowTop - ids::kTracksPerTerrain * kRowSpacing},
-            kDimColour, kOtherLeaderboardsTag);
+            kRowSize, 0.5f, kFirstRowTop + ids::kTracksPerTerrain * kRowSpacing, kDimColour, kOtherLeaderboardsTag);
     }
     return true;
 }

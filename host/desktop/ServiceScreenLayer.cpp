@@ -1,5 +1,6 @@
 #include "host/desktop/ServiceScreenLayer.h"
 
+#include "engine/base/NotificationCenter.h"
 #include "engine/runtime/DeviceDispatchers.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelTTF.h"
@@ -34,10 +35,8 @@ bool ServiceScreenLayer::initScreen(const std::string& title, const std::string&
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
-    const engine::Size window = getContentSize();
-    title_ = addLabel(title, kTitleSize, {window.width / 2, window.height - kMargin - kTitleSize / 2}, kTextColour);
-    addLabel(summary, kSummarySize, {window.width / 2, window.height - 2 * kMargin - kTitleSize - kSummarySize / 2},
-             kDimColour);
+    title_ = addLabel(title, kTitleSize, 0.5f, kMargin + kTitleSize / 2, kTextColour);
+    addLabel(summary, kSummarySize, 0.5f, 2 * kMargin + kTitleSize + kSummarySize / 2, kDimColour);
 
     engine::LabelTTF* normal = engine::LabelTTF::create("Close", kFontName, kCloseSize);
     engine::LabelTTF* pressed = engine::LabelTTF::create("Close", kFontName, kCloseSize);
@@ -46,23 +45,44 @@ bool ServiceScreenLayer::initScreen(const std::string& title, const std::string&
     pressed->setColor(kHighlightColour);
     closeItem_ = engine::MenuItemSprite::create(normal, pressed, nullptr, [this](engine::Ref*) { close(); });
     if (!closeItem_) return false;
-    const engine::Size closeSize = closeItem_->getContentSize();
-    // The menu sits at the window's centre with its origin there.
-    closeItem_->setPosition(
-        {window.width / 2 - kMargin - closeSize.width / 2, window.height / 2 - kMargin - closeSize.height / 2});
-    engine::Menu* menu = engine::Menu::create(closeItem_);
-    if (!menu) return false;
-    menu->setTouchPriority(kTouchPriority - 1);
-    addChild(menu, 1);
+    closeMenu_ = engine::Menu::create(closeItem_);
+    if (!closeMenu_) return false;
+    closeMenu_->setTouchPriority(kTouchPriority - 1);
+    addChild(closeMenu_, 1);
+    layOutScreen();
+    engine::NotificationCenter::getInstance()->addObserver(this, &ServiceScreenLayer::visibleSizeChanged,
+                                                           engine::kEventVisibleSizeChanged);
     return true;
 }
 
-engine::LabelTTF* ServiceScreenLayer::addLabel(const std::string& text, float fontSize, const engine::Vec2& centre,
+ServiceScreenLayer::~ServiceScreenLayer() { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+void ServiceScreenLayer::visibleSizeChanged(engine::Ref*) { layOutScreen(); }
+
+void ServiceScreenLayer::layOutScreen() {
+    const engine::Size window = getContentSize();
+    for (const Placement& placement : placements_) place(placement);
+    if (closeMenu_ && closeItem_) {
+        // The menu sits at the window's centre with its origin there; the button in the top right corner.
+        const engine::Size closeSize = closeItem_->getContentSize();
+        closeMenu_->setPosition(window.width / 2, window.height / 2);
+        closeItem_->setPosition(
+            {window.width / 2 - kMargin - closeSize.width / 2, window.height / 2 - kMargin - closeSize.height / 2});
+    }
+}
+
+void ServiceScreenLayer::place(const Placement& placement) {
+    const engine::Size window = getContentSize();
+    placement.label->setPosition(window.width * placement.widthShare, window.height - placement.top);
+}
+
+engine::LabelTTF* ServiceScreenLayer::addLabel(const std::string& text, float fontSize, float widthShare, float top,
                                                const engine::Color3B& colour, int tag) {
     engine::LabelTTF* label = engine::LabelTTF::create(text, kFontName, fontSize);
     if (!label) return nullptr;
     label->setColor(colour);
-    label->setPosition(centre);
+    placements_.push_back({label, widthShare, top});
+    place(placements_.back());
     addChild(label, 0, tag);
     return label;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -8,7 +9,9 @@
 
 namespace engine {
 class LabelTTF;
+class Menu;
 class MenuItem;
+class Ref;
 class Touch;
 }  // namespace engine
 
@@ -37,6 +40,11 @@ public:
     engine::MenuItem* getCloseItem() const { return closeItem_; }
     engine::LabelTTF* getTitleLabel() const { return title_; }
 
+    ~ServiceScreenLayer() override;
+    /// Places every line and the close button for the window's size: each line as it is added,
+    /// and all of them again whenever the visible size changes.
+    void layOutScreen();
+
     /// Every touch is the screen's.
     bool onTouchBegan(engine::Touch* touch) override;
     void keyBackClicked() override;
@@ -44,8 +52,9 @@ public:
 
 protected:
     bool initScreen(const std::string& title, const std::string& summary);
-    /// A label centred at `centre` (points, from the bottom left as everywhere in the engine), tagged.
-    engine::LabelTTF* addLabel(const std::string& text, float fontSize, const engine::Vec2& centre,
+    /// A label centred `top` points below the window's top edge, at `widthShare` of the window's
+    /// width from its left edge (0.5: the middle), tagged; it keeps that place when the window changes.
+    engine::LabelTTF* addLabel(const std::string& text, float fontSize, float widthShare, float top,
                                const engine::Color3B& colour, int tag = -1);
 
     static constexpr engine::Color3B kTextColour{235, 240, 250};
@@ -53,8 +62,18 @@ protected:
     static constexpr engine::Color3B kHighlightColour{255, 214, 92};
 
 private:
+    struct Placement {
+        engine::LabelTTF* label;
+        float widthShare;
+        float top;
+    };
+    void place(const Placement& placement);
+    void visibleSizeChanged(engine::Ref*);
+
     engine::MenuItem* closeItem_ = nullptr;
+    engine::Menu* closeMenu_ = nullptr;
     engine::LabelTTF* title_ = nullptr;
+    std::vector<Placement> placements_;
 };
 
 }  // namespace host

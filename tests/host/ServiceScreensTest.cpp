@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "LayoutSnapshot.h"
 #include "TestFileSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/runtime/DeviceDispatchers.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/GLView.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/LabelTTF.h"
@@ -257,6 +259,42 @@ TEST_F(ServiceScreensTest, TouchesGoToTheScreenAndItsCloseButtonClosesIt) {
     driver.step();  // the screen goes with the frame's pool; nothing is left holding it
     tap({10, 10});
     EXPECT_EQ(beneath->touches, 1);
+}
+
+TEST_F(ServiceScreensTest, AScreenLaidOutAgainAfterAResizeMatchesOneOpenedAtTheNewSize) {
+    services.postScore(ids::kLeaderboardIds[1][3], 61000);
+    services.postScore("someOtherBoard", 5);
+    engine::GLView view(engine::Size(1280, 720));
+    engine::Director::getInstance()->setOpenGLView(&view);
+    struct Row {
+        const char* name;
+        void (DesktopGameServices::*show)();
+    };
+    const Row rows[] = {
+        {"leaderboards", &DesktopGameServices::showLeaderboards},
+        {"achievements", &DesktopGameServices::showAchievements},
+    };
+    const engine::Size sizes[] = {{1100, 450}, {400, 700}, {800, 600}, {1920, 1080}};
+    for (const Row& row : rows) {
+        for (const engine::Size& size : sizes) {
+            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(static_cast<int>(size.width)) + "x" +
+                         std::to_string(static_cast<int>(size.height)));
+            engine::Director::getInstance()->setFrameSize(engine::Size(1280, 720));
+            (services.*row.show)();
+            engine::RefPtr<ServiceScreenLayer> resized(openScreen());
+            ASSERT_TRUE(resized);
+            const std::vector<NodeLayout> before = layoutOf(resized.get());
+            engine::Director::getInstance()->setFrameSize(size);
+            const std::vector<NodeLayout> after = layoutOf(resized.get());
+            (services.*row.show)();
+            const std::vector<NodeLayout> opened = layoutOf(openScreen());
+            ASSERT_NE(openScreen(), resized.get());
+            EXPECT_NE(before[0].contentSize, opened[0].contentSize);
+            expectSameLayout(after, opened);
+            pressBack();
+        }
+    }
+    engine::Director::getInstance()->setOpenGLView(nullptr);
 }
 
 TEST(ServiceScreenLayer, WithoutARunningSceneTheShowMethodsOnlyLog) {

@@ -107,11 +107,16 @@ TEST_F(TrackBandsRenderTest, TheFirstFrameShowsCanterburysBandsInTheirColours) {
     LevelContainer* container = manager->getLevelContainerPtr();
     const LevelVertices* vertices = manager->getLevelVerticesPtr();
     ASSERT_TRUE(container && vertices);
-    // The scene's first update, which points the race camera at the track, comes with its second
-    // frame: the first race frame is the first one seen through that camera.
+    // The race camera looks at the vehicle from the moment the race is loaded, so the very first
+    // frame (drawn before the scene's first update) is seen through it. Pointed at the start platform
+    // instead, at the same distance, it shows all four bands between the HUD's buttons.
     engine::Camera* camera = container->getCamera();
-    for (int frame = 0; frame < 3 && !camera->isDirty(); ++frame) driver.step();
-    ASSERT_TRUE(camera->isDirty()) << "the race camera has not looked at the track yet";
+    ASSERT_TRUE(camera->isDirty()) << "the race camera does not look at the track before the first frame";
+    const engine::Vec2 start = vertices->vehicleStartPoint;
+    const float eyeZ = camera->getEye().z;
+    camera->setCenter(start.x, start.y, camera->getCenter().z);
+    camera->setEye(start.x, start.y, eyeZ);
+    driver.step();
     const engine::PixelBuffer frame = surface->readPixels();
     ASSERT_EQ(frame.width, kWidth);
     const engine::Mat4 viewProjection =

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/runtime/TransitionCrossFade.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -249,6 +252,64 @@ TEST_F(DirectorTest, SizesFollowTheViewAndTheContentScale) {
     EXPECT_EQ(director()->getWinSizeInPixels(), Size(1280, 720));
     EXPECT_EQ(director()->getVisibleOrigin(), Vec2(0, 0));
     director()->setOpenGLView(nullptr);
+}
+
+TEST_F(DirectorTest, ANewFrameSizeResizesTheWindowSizedNodesAndTellsTheScreensOnce) {
+    GLView view(Size(1280, 720));
+    director()->setOpenGLView(&view);
+    director()->setContentScaleFactor(2);
+    Scene* running = makeScene("running");
+    Layer* layer = Layer::create();
+    Menu* menu = Menu::create();
+    Layer* panel = Layer::create();
+    panel->setContentSize(Size(230, 120));
+    Node* plain = Node::create();
+    plain->setContentSize(Size(640, 360));
+    layer->addChild(menu);
+    layer->addChild(panel);
+    running->addChild(layer);
+    running->addChild(plain);
+    director()->runWithScene(running);
+    driver.step();
+    // A scene waiting in a cross-fade is resized too, so it shows at the new size when it comes in.
+    Scene* incoming = makeScene("incoming");
+    Layer* incomingLayer = Layer::create();
+    incoming->addChild(incomingLayer);
+    director()->replaceScene(TransitionCrossFade::create(0.5f, incoming));
+    driver.step();
+
+    int posts = 0;
+    Ref* observer = Node::create();
+    NotificationCenter::getInstance()->addObserver(
+        observer, [&](Ref*) { ++posts; }, kEventVisibleSizeChanged);
+    const struct {
+        Size pixels;
+        Size points;
+        int posts;
+    } rows[] = {
+        {{2200, 900}, {1100, 450}, 1},
+        {{2200, 900}, {1100, 450}, 0},  // the same size again: nothing to lay out
+        {{0, 900}, {1100, 450}, 0},     // no surface: ignored
+        {{800, 1400}, {400, 700}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.pixels.width) + " x " + std::to_string(row.pixels.height));
+        posts = 0;
+        director()->setFrameSize(row.pixels);
+        EXPECT_EQ(director()->getVisibleSize(), row.points);
+        EXPECT_EQ(posts, row.posts);
+        for (Node* node : {static_cast<Node*>(running), static_cast<Node*>(layer), static_cast<Node*>(menu),
+                           static_cast<Node*>(incoming), static_cast<Node*>(incomingLayer)}) {
+            EXPECT_EQ(node->getContentSize(), row.points);
+        }
+        EXPECT_EQ(panel->getContentSize(), Size(230, 120)) << "a layer of its own size keeps it";
+        EXPECT_EQ(plain->getContentSize(), Size(640, 360)) << "only scenes and layers span the window";
+    }
+    NotificationCenter::getInstance()->removeAllObservers(observer);
+    director()->setOpenGLView(nullptr);
+    posts = 0;
+    director()->setFrameSize(Size(100, 100));
+    EXPECT_EQ(director()->getWinSize(), Size(1280, 720)) << "without a view there is nothing to resize";
 }
 
 TEST_F(DirectorTest, SettingsKeepOnlySensibleValues) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "LayoutSnapshot.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/render/PixelBuffer.h"
@@ -339,4 +341,76 @@ TEST_F(MenuScreensTest, ReturningToTheMainMenuPlaysTheNextSongOnceTheCrossFadeIs
     finishTransition();
     EXPECT_NE(layerOf<MainMenu>(director()->getRunningScene()), nullptr);
     EXPECT_EQ(audio->getSongIndex(), before % 18 + 1);
+}
+
+TEST_F(MenuScreensTest, EveryScreenLaidOutAgainAfterAResizeMatchesOneBuiltAtTheNewSize) {
+    // Two tracks open, so the track screen shows numbered and plain buttons.
+    writeProgress(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+        "<key>kLevelProgressUnlockedLevel0_1</key><string>1</string></dict></plist>");
+    const struct {
+        const char* name;
+        engine::Scene* (*make)();
+    } screens[] = {
+        {"main menu", &MainMenu::scene},
+        {"area selection", &SelectTerrainScene::scene},
+        {"track selection", &SelectLevelScene::scene},
+    };
+    const engine::Size sizes[] = {{1100, 450}, {400, 700}, {800, 600}, {1920, 1080}};
+    for (const auto& screen : screens) {
+        for (const engine::Size& from : sizes) {
+            for (const engine::Size& to : sizes) {
+                if (from == to) continue;
+                SCOPED_TRACE(std::string(screen.name) + " from " + std::to_string(static_cast<int>(from.width)) + "x" +
+                             std::to_string(static_cast<int>(from.height)) + " to " +
+                             std::to_string(static_cast<int>(to.width)) + "x" +
+                             std::to_string(static_cast<int>(to.height)));
+                director()->reset();
+                setScreen(from.width, from.height);
+                engine::Scene* resized = screen.make();
+                ASSERT_NE(show<engine::Layer>(resized), nullptr);
+                const std::vector<NodeLayout> before = layoutOf(resized);
+                director()->setFrameSize(to);
+                const std::vector<NodeLayout> after = layoutOf(resized);
+                const float menuScaleAfter = MainMenu::menuScale;
+                const engine::Vec2 columnAfter = MainMenu::playMenuPostition;
+
+                director()->reset();
+                setScreen(to.width, to.height);
+                engine::Scene* built = screen.make();
+                ASSERT_NE(show<engine::Layer>(built), nullptr);
+                const std::vector<NodeLayout> expected = layoutOf(built);
+                ASSERT_EQ(before.size(), expected.size());
+                EXPECT_NE(before[0].contentSize, expected[0].contentSize);
+                expectSameLayout(after, expected);
+                if (std::string(screen.name) == "main menu") {
+                    expectSameNumber(menuScaleAfter, MainMenu::menuScale, "menu scale");
+                    expectSameNumber(columnAfter.x, MainMenu::playMenuPostition.x, "column x");
+                    expectSameNumber(columnAfter.y, MainMenu::playMenuPostition.y, "column y");
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MenuScreensTest, TheMainMenuTitleKeepsClearOfTheButtonColumnInEveryWindow) {
+    const engine::Size sizes[] = {{800, 480}, {1280, 720}, {1100, 450}, {800, 600}, {400, 700}, {300, 1000}};
+    for (const engine::Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
+                     std::to_string(static_cast<int>(size.height)));
+        director()->reset();
+        setScreen(size.width, size.height);
+        MainMenu* menu = show<MainMenu>(MainMenu::scene());
+        ASSERT_NE(menu, nullptr);
+        const engine::LabelBMFont* title = menu->getTitleLabel();
+        ASSERT_NE(title, nullptr);
+        const float titleWidth = title->getContentSize().width * title->getScale();
+        const float titleLeft = title->getPositionX() - titleWidth * title->getAnchorPoint().x;
+        const float columnLeft = MainMenu::playMenuPostition.x - MainMenu::menuScale * kSmallButtonWidth * 0.5f;
+        EXPECT_GT(titleWidth, 0.0f);
+        EXPECT_LE(titleWidth, size.width * 0.7f + 1e-3f) << "never wider than 70 % of the window";
+        EXPECT_GE(titleLeft, 0.0f);
+        EXPECT_LE(titleLeft + titleWidth, columnLeft);
+        EXPECT_NEAR(title->getPositionX(), size.width * 0.45f, 1e-3f);
+    }
 }

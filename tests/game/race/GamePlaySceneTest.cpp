@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -15,11 +16,15 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/GLView.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/data/CorvaneGameUtility.h"
+#include "game/draw/CorvaneLineDrawNode.h"
 #include "game/level/LevelVertices.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/physics/ChipmunkAdapter.h"
@@ -27,6 +32,7 @@
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
 #include "game/race/OptionsMenuPopoverLayer.h"
+#include "game/race/RaceTrackGPSMapLayer.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/vehicles/CharacterRagdoll.h"
 #include "game/vehicles/CharacterSnowmobile.h"
@@ -339,4 +345,129 @@ TEST_F(RaceSceneTest, ARaceTornDownWithoutItsExitLeavesTheManagerNamingNothingOf
     EXPECT_EQ(manager->getHudLayer(), nullptr);
     EXPECT_EQ(manager->getGamePlayScenePtr(), nullptr);
     manager->showContinueButtonIfPlayingGame();  // the ad-closed hook must not reach the freed HUD
+}
+
+namespace {
+
+/// A mountain sheet of three 100 x 40 frames under the name the fixture area's race asks for.
+void writeMountainSheet(const std::string& folder) {
+    engine::PixelBuffer pixels;
+    pixels.width = 128;
+    pixels.height = 128;
+    pixels.rgba.assign(static_cast<size_t>(pixels.width) * pixels.height * 4, 255);
+    ASSERT_TRUE(pixels.writePng(folder + "mountain1.png"));
+    std::string frames;
+    const char* names[] = {"front.png", "middle.png", "back.png"};
+    for (int i = 0; i < 3; ++i) {
+        frames += std::string("<key>") + names[i] +
+                  "</key><dict><key>x</key><integer>0</integer><key>y</key><integer>" + std::to_string(i * 42) +
+                  "</integer><key>w</key><integer>100</integer><key>h</key><integer>40</integer></dict>";
+    }
+    ASSERT_TRUE(TestFiles::writeFile(folder + "mountain1.plist",
+                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                     "<key>frames</key><dict>" +
+                                         frames +
+                                         "</dict><key>metadata</key><dict><key>texture</key><string>mountain1.png"
+                                         "</string><key>size</key><string>{128,128}</string></dict></dict></plist>"));
+}
+
+}  // namespace
+
+TEST_F(RaceSceneTest, AResizeLaysTheRaceOutAgainWithoutRestartingIt) {
+    // The caches would keep the test's sheet for the tests after it.
+    struct ForgetArtwork {
+        ~ForgetArtwork() {
+            engine::Director::getInstance()->reset();
+            engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+            engine::TextureCache::getInstance()->removeAllTextures();
+        }
+    } forgetArtwork;
+    writeMountainSheet(dataFolder->path() + "/");
+    engine::FileUtils::getInstance()->addSearchPath(dataFolder->path());
+    engine::GLView view(engine::Size(1280, 720));
+    engine::Director::getInstance()->setOpenGLView(&view);
+    GamePlayScene* race = startRace();
+    ASSERT_NE(race, nullptr);
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    HudLayer* hud = manager->getHudLayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(race->getParallaxSprite(0, false), nullptr) << "the mountain sheet was found";
+    driver.advance(60);
+    const unsigned frames = engine::Director::getInstance()->getTotalFrames();
+
+    // The control button side: min(0.2 x H, 200), and a quarter of a narrow window's width.
+    const struct {
+        engine::Size size;
+        float buttonSize;
+    } rows[] = {{{1100, 450}, 90}, {{400, 700}, 100}, {{800, 600}, 120}, {{1920, 1080}, 200}};
+    for (const auto& row : rows) {
+        const engine::Size size = row.size;
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
+                     std::to_string(static_cast<int>(size.height)));
+        const int light = hud->getStartLightCounter();
+        engine::Director::getInstance()->setFrameSize(size);
+        EXPECT_EQ(manager->getGamePlayScenePtr(), race) << "the same race goes on";
+        EXPECT_EQ(manager->getHudLayer(), hud);
+        EXPECT_EQ(hud->getStartLightCounter(), light) << "the countdown goes on where it was";
+        EXPECT_EQ(race->getContentSize(), size);
+        EXPECT_FLOAT_EQ(hud->getControlButtonSize(), row.buttonSize);
+        for (int layer = 0; layer < 3; ++layer) {
+            SCOPED_TRACE(layer);
+            engine::Sprite* main = race->getParallaxSprite(layer, false);
+            engine::Sprite* mirror = race->getParallaxSprite(layer, true);
+            ASSERT_TRUE(main && mirror);
+            // An area outside the three keeps the picture one screen wide; the fixture's script
+            // leaves the heights at 0 and the vertical scales at 1.
+            const float width = size.width;
+            EXPECT_FLOAT_EQ(main->getScaleX(), width / 100);
+            EXPECT_FLOAT_EQ(mirror->getScaleX(), width / 100);
+            EXPECT_FLOAT_EQ(main->getScaleY(), size.height / 40);
+            EXPECT_FLOAT_EQ(mirror->getScaleY(), size.height / 40);
+            EXPECT_FLOAT_EQ(main->getPositionY(), 0);
+            const float left = std::min(main->getPositionX(), mirror->getPositionX());
+            const float right = std::max(main->getPositionX(), mirror->getPositionX());
+            EXPECT_NEAR(right - left, width - 1, 1e-2f) << "edge to edge, one unit of overlap";
+            // Covering the screen, give or take the unit of overlap the scrolling allows.
+            EXPECT_LE(left, 1.0f);
+            EXPECT_GE(left, -width);
+            EXPECT_GE(right + width, width - 1);
+        }
+        driver.advance(10);
+    }
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), frames + 40);
+    driver.runUntil([hud] { return hud->getIsRaceStarted(); }, 600);
+    EXPECT_TRUE(hud->getIsRaceStarted()) << "the countdown ran on to the start";
+    engine::Director::getInstance()->setOpenGLView(nullptr);
+}
+
+TEST_F(RaceSceneTest, TheFirstFrameSeesTheVehicleWhereTheNextFramesSeeIt) {
+    engine::Director::getInstance()->runWithScene(GamePlayScene::scene());
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    HudLayer* hud = manager->getHudLayer();
+    ASSERT_TRUE(container && hud && vehicle());
+    // Loaded, not yet drawn: the first frame comes before the scene's first update.
+    const cpVect chassis = cpBodyGetPos(vehicle()->getChassisBody());
+    const float startY = manager->getLevelVerticesPtr()->vehicleStartPoint.y;
+    ASSERT_GT(chassis.y, startY + 900) << "the vehicle starts high above the start point";
+    engine::Camera* camera = container->getCamera();
+    ASSERT_TRUE(camera->isDirty()) << "the first frame is seen through the race camera";
+    EXPECT_FLOAT_EQ(camera->getCenter().x, static_cast<float>(chassis.x));
+    EXPECT_FLOAT_EQ(camera->getCenter().y, static_cast<float>(chassis.y));
+    EXPECT_FLOAT_EQ(camera->getEye().z, 5000) << "the zoom comes in from 5000";
+    EXPECT_EQ(vehicle()->getFocusPosition(),
+              engine::Vec2(static_cast<float>(chassis.x), static_cast<float>(chassis.y)));
+    ASSERT_NE(hud->getMinimap(), nullptr);
+    const unsigned minimapVertices = hud->getMinimap()->getLineNode()->getVertexCount();
+    EXPECT_GT(minimapVertices, 0u) << "the minimap shows the track from the first frame";
+
+    const engine::Vec3 firstCentre = camera->getCenter();
+    driver.advance(5);
+    // A moment later the camera has followed the falling vehicle a little way and zoomed in a little:
+    // no jump from somewhere else.
+    EXPECT_NEAR(camera->getCenter().x, firstCentre.x, 5);
+    EXPECT_NEAR(camera->getCenter().y, firstCentre.y, 200);
+    EXPECT_LT(camera->getCenter().y, firstCentre.y);
+    EXPECT_GT(camera->getEye().z, 3500);
+    EXPECT_EQ(hud->getMinimap()->getLineNode()->getVertexCount(), minimapVertices);
 }

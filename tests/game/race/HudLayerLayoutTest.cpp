@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LayoutSnapshot.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelAtlas.h"
@@ -9,6 +10,7 @@
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/menus/SelectLevelScene.h"
 #include "game/race/HudLayer.h"
+#include "game/race/RaceTrackGPSMapLayer.h"
 #include "race/HudTestSupport.h"
 
 namespace {
@@ -130,9 +132,11 @@ TEST_F(HudLayerLayoutTest, OnlyTheRaceControlsShowRightAfterCreation) {
 }
 
 TEST_F(HudLayerLayoutTest, TouchAreasFollowTheScreenHeightUpToTwoHundredPoints) {
+    // A window narrower than four buttons shares its width among them, so no two areas overlap.
     const struct {
         float width, height, b;
-    } cases[] = {{640, 360, 72}, {1280, 720, 144}, {1024, 768, 153.6f}, {1920, 1200, 200}, {2400, 1800, 200}};
+    } cases[] = {{640, 360, 72},    {1280, 720, 144}, {1024, 768, 153.6f}, {1920, 1200, 200},
+                 {2400, 1800, 200}, {400, 700, 100},  {300, 1000, 75},     {800, 800, 160}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         setScreen(c.width, c.height);
@@ -202,4 +206,128 @@ TEST_F(HudLayerLayoutTest, HighResolutionScreensUseTheHdArtwork) {
     // Sizes are in points: the same layout as on a 640 x 360 screen.
     EXPECT_FLOAT_EQ(hud->getPauseButton()->getScale(), 0.4f);
     EXPECT_NEAR(hud->getControlButtonSize(), 72, 1e-3f);
+}
+
+namespace {
+
+/// The window sizes a resized window is checked at, in points.
+constexpr engine::Size kWindowSizes[] = {{1100, 450}, {400, 700}, {800, 600}, {1920, 1080}};
+
+struct HudLayout {
+    std::vector<NodeLayout> nodes;
+    std::vector<engine::Rect> touchAreas;
+};
+
+HudLayout layoutOfHud(const HudLayer* hud) {
+    return {layoutOf(hud), {hud->getGasRect(), hud->getBrakeRect(), hud->getLeanForwardRect(), hud->getLeanBackRect()}};
+}
+
+void expectSameHudLayout(const HudLayout& actual, const HudLayout& expected) {
+    expectSameLayout(actual.nodes, expected.nodes);
+    ASSERT_EQ(actual.touchAreas.size(), expected.touchAreas.size());
+    for (size_t i = 0; i < actual.touchAreas.size(); ++i) {
+        SCOPED_TRACE("touch area " + std::to_string(i));
+        expectSameNumber(actual.touchAreas[i].origin.x, expected.touchAreas[i].origin.x, "x");
+        expectSameNumber(actual.touchAreas[i].origin.y, expected.touchAreas[i].origin.y, "y");
+        expectSameNumber(actual.touchAreas[i].size.width, expected.touchAreas[i].size.width, "width");
+        expectSameNumber(actual.touchAreas[i].size.height, expected.touchAreas[i].size.height, "height");
+    }
+}
+
+}  // namespace
+
+TEST_F(HudLayerLayoutTest, AHudLaidOutAgainAfterAResizeMatchesOneBuiltAtTheNewSize) {
+    installArtwork();
+    for (const engine::Size& from : kWindowSizes) {
+        for (const engine::Size& to : kWindowSizes) {
+            if (from == to) continue;
+            SCOPED_TRACE(std::to_string(static_cast<int>(from.width)) + "x" +
+                         std::to_string(static_cast<int>(from.height)) + " to " +
+                         std::to_string(static_cast<int>(to.width)) + "x" +
+                         std::to_string(static_cast<int>(to.height)));
+            director()->reset();
+            setScreen(from.width, from.height);
+            ASSERT_NE(makeHud(), nullptr);
+            const HudLayout before = layoutOfHud(hud);
+            HudLayer* resized = hud;
+            director()->setFrameSize(to);
+            const HudLayout after = layoutOfHud(resized);
+
+            director()->reset();
+            setScreen(to.width, to.height);
+            ASSERT_NE(makeHud(), nullptr);
+            const HudLayout built = layoutOfHud(hud);
+            EXPECT_NE(before.touchAreas[0].size.width + before.nodes[1].position.y,
+                      built.touchAreas[0].size.width + built.nodes[1].position.y)
+                << "the two sizes give different layouts";
+            expectSameHudLayout(after, built);
+        }
+    }
+}
+
+TEST_F(HudLayerLayoutTest, TheMinimapFollowsTheWindowAndTheHudKeepsItsRaceState) {
+    installArtwork();
+    ASSERT_NE(makeHud(), nullptr);
+    runSeconds(1);
+    const int light = hud->getStartLightCounter();
+    ASSERT_LT(light, 5) << "the countdown has begun";
+    director()->setFrameSize({1100, 450});
+    ASSERT_NE(hud->getMinimap(), nullptr);
+    const float panelScale = RaceTrackGPSMapLayer::panelScaleForWindowHeight(450);
+    EXPECT_FLOAT_EQ(hud->getMinimap()->getScaleX(), panelScale);
+    expectPoint(hud->getMinimap()->getPosition(), 550 - RaceTrackGPSMapLayer::kPanelWidth * 0.5f * panelScale, 0);
+    // b = 0.2 x 450 = 90.
+    expectRect(hud->getGasRect(), 90, 0, 90, 90);
+    expectRect(hud->getLeanForwardRect(), 1010, 90, 90, 90);
+    EXPECT_EQ(hud->getStartLightCounter(), light) << "a resize does not restart the countdown";
+    runCountdown();
+}
+
+TEST_F(HudLayerLayoutTest, TheMinimapNeverCoversAControlButton) {
+    installArtwork();
+    const struct {
+        float width, height, minimapY;
+    } cases[] = {{640, 360, 0},   {1280, 720, 0},  {1100, 450, 0},   {800, 600, 0},
+                 {400, 700, 100}, {800, 800, 160}, {300, 1000, 150}, {1920, 1080, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        director()->reset();
+        setScreen(c.width, c.height);
+        ASSERT_NE(makeHud(), nullptr);
+        const RaceTrackGPSMapLayer* minimap = hud->getMinimap();
+        ASSERT_NE(minimap, nullptr);
+        // Bottom centre where the screen leaves room between the buttons, as on every phone.
+        EXPECT_FLOAT_EQ(minimap->getPositionY(), c.minimapY);
+        const engine::Rect panel(minimap->getPosition(),
+                                 engine::Size(RaceTrackGPSMapLayer::kPanelWidth * minimap->getScaleX(),
+                                              RaceTrackGPSMapLayer::kPanelHeight * minimap->getScaleY()));
+        for (const engine::Rect& area :
+             {hud->getGasRect(), hud->getBrakeRect(), hud->getLeanForwardRect(), hud->getLeanBackRect()}) {
+            const bool apart = panel.getMaxX() <= area.getMinX() || area.getMaxX() <= panel.getMinX() ||
+                               panel.getMaxY() <= area.getMinY() || area.getMaxY() <= panel.getMinY();
+            EXPECT_TRUE(apart) << "the panel at (" << panel.getMinX() << ", " << panel.getMinY()
+                               << ") covers the button at (" << area.getMinX() << ", " << area.getMinY() << ")";
+        }
+    }
+}
+
+TEST_F(HudLayerLayoutTest, TheRaceMenuStaysOnScreenInANarrowWindow) {
+    installArtwork();
+    // Four buttons of 120 points side by side: H / 800 unless that is wider than 95 % of the window.
+    const struct {
+        float width, height, scale;
+    } cases[] = {{640, 360, 0.45f}, {1280, 720, 0.9f}, {1100, 450, 0.5625f}, {400, 700, 400 * 0.95f / 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        director()->reset();
+        setScreen(c.width, c.height);
+        ASSERT_NE(makeHud(), nullptr);
+        EXPECT_FLOAT_EQ(hud->getContinueButton()->getScale(), c.scale);
+        const float half = 2 * kRaceMenuImageWidth * c.scale;
+        const float centre = hud->getRaceMenu()->getPositionX();
+        EXPECT_GE(centre - half, 0.0f);
+        EXPECT_LE(centre + half, c.width);
+        expectPoint(hud->getRaceMenu()->getPosition(), c.width / 2,
+                    c.height - 20 - kRaceMenuImageHeight * 0.6f * c.scale);
+    }
 }

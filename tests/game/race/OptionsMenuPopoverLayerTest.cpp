@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "LayoutSnapshot.h"
 #include "audio/RecordingAudioHost.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -356,4 +358,68 @@ TEST_F(OptionsPopoverTest, AnUnreadableOptionsFileIsKeptAsideBeforeTheExitReplac
         }
     }
     EXPECT_TRUE(keptAside) << log.text();
+}
+
+TEST_F(OptionsPopoverTest, APopoverLaidOutAgainAfterAResizeMatchesOneOpenedAtTheNewSize) {
+    // Knobs away from the ends and tilt chosen, so the values and the choice must survive the layout.
+    writeOptionValues({{"kOptionsSoundEffectGain", "0.20"},
+                       {"kOptionsMusicGain", "0.75"},
+                       {"kOptionsTiltSensitivity", "0.40"},
+                       {"kTouchControlEnabled", "0"}});
+    const engine::Size sizes[] = {{1100, 450}, {400, 700}, {800, 600}, {1920, 1080}};
+    struct Opened {
+        std::vector<NodeLayout> nodes;
+        std::vector<engine::Rect> areas;
+        float unit = 0, minX = 0, maxX = 0;
+    };
+    auto open = [this](const engine::Size& size) {
+        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(false);
+        director()->reset();
+        setScreen(size.width, size.height);
+        scene = engine::Scene::create();
+        director()->runWithScene(scene);
+        driver.step();
+        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(true);
+        driver.step();
+        return currentPopover();
+    };
+    auto snapshot = [](const OptionsMenuPopoverLayer* popover) {
+        return Opened{layoutOf(popover),
+                      {popover->getTiltButtonRect(), popover->getTouchButtonRect(), popover->getExitButtonRect()},
+                      popover->getPopoverUnit(),
+                      popover->getSliderMinX(),
+                      popover->getSliderMaxX()};
+    };
+    for (const engine::Size& from : sizes) {
+        for (const engine::Size& to : sizes) {
+            if (from == to) continue;
+            SCOPED_TRACE(std::to_string(static_cast<int>(from.width)) + "x" +
+                         std::to_string(static_cast<int>(from.height)) + " to " +
+                         std::to_string(static_cast<int>(to.width)) + "x" +
+                         std::to_string(static_cast<int>(to.height)));
+            OptionsMenuPopoverLayer* popover = open(from);
+            ASSERT_NE(popover, nullptr);
+            const float unitBefore = popover->getPopoverUnit();
+            director()->setFrameSize(to);
+            const Opened after = snapshot(popover);
+            EXPECT_FLOAT_EQ(popover->getEffectGainValue(), 0.2f);
+            EXPECT_FALSE(popover->getIsTouchBalanceSelected());
+
+            OptionsMenuPopoverLayer* fresh = open(to);
+            ASSERT_NE(fresh, nullptr);
+            const Opened expected = snapshot(fresh);
+            EXPECT_NE(unitBefore, expected.unit);
+            expectSameLayout(after.nodes, expected.nodes);
+            expectSameNumber(after.unit, expected.unit, "unit");
+            expectSameNumber(after.minX, expected.minX, "slider min x");
+            expectSameNumber(after.maxX, expected.maxX, "slider max x");
+            for (size_t i = 0; i < after.areas.size(); ++i) {
+                SCOPED_TRACE("area " + std::to_string(i));
+                expectSameNumber(after.areas[i].origin.x, expected.areas[i].origin.x, "x");
+                expectSameNumber(after.areas[i].origin.y, expected.areas[i].origin.y, "y");
+                expectSameNumber(after.areas[i].size.width, expected.areas[i].size.width, "width");
+                expectSameNumber(after.areas[i].size.height, expected.areas[i].size.height, "height");
+            }
+        }
+    }
 }

@@ -348,26 +348,26 @@ TEST_F(RaceTrackGPSMapInRaceTest, EveryTwentiethOfASecondTheMapFollowsThePlayers
     const float trackStart = position.x - 20000;
     RaceTrackGPSMapLayer* map = RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand(heights, trackStart));
     engine::Director::getInstance()->getRunningScene()->addChild(map);
-    EXPECT_EQ(map->getLineNode()->getVertexCount(), 0u);
-    driver.advance(4);  // a little over 0.05 s
 
     RaceTrackGPSMapLayer* reference = RaceTrackGPSMapLayer::createWithTrackTopNode(trackTopBand(heights, trackStart));
-    ASSERT_EQ(vehicle()->getFocusPosition(), position) << "the vehicle stood still";
     reference->updateGPSMapWithVehiclePosition(position);
-    const std::vector<Segment> drawn = segmentsOf(map);
     const std::vector<Segment> expected = segmentsOf(reference);
     ASSERT_FALSE(expected.empty());
-    ASSERT_EQ(drawn.size(), expected.size());
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_FLOAT_EQ(drawn[i].x1, expected[i].x1);
-        EXPECT_FLOAT_EQ(drawn[i].y1, expected[i].y1);
-        EXPECT_FLOAT_EQ(drawn[i].y2, expected[i].y2);
+    // Drawn as it is made, so the first frame shows it; then again at every tick (cleared by hand
+    // in between, so that each redraw shows).
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        ASSERT_EQ(vehicle()->getFocusPosition(), position) << "the vehicle stood still";
+        const std::vector<Segment> drawn = segmentsOf(map);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_FLOAT_EQ(drawn[i].x1, expected[i].x1);
+            EXPECT_FLOAT_EQ(drawn[i].y1, expected[i].y1);
+            EXPECT_FLOAT_EQ(drawn[i].y2, expected[i].y2);
+        }
+        map->getLineNode()->clear();
+        driver.advance(4);  // a little over 0.05 s
     }
-
-    // Cleared by hand, it is drawn again at the next tick.
-    map->getLineNode()->clear();
-    driver.advance(4);
-    EXPECT_EQ(segmentsOf(map).size(), expected.size());
 }
 
 }  // namespace

@@ -96,13 +96,9 @@ TEST_F(TrackInRaceTest, TheCountdownLightsTheLampsFromTheBottomUp) {
         driver.step();
         if (visibleLamps() != states.back()) states.push_back(visibleLamps());
     }
+    // From the first frame on, never all five lamps at once.
     const std::vector<std::string> expected = {
-        "green1 yellow1_1 yellow1_2 yellow1_3 red1 green2 yellow2_1 yellow2_2 yellow2_3 red2 ",
-        "red1 red2 ",
-        "yellow1_3 yellow2_3 ",
-        "yellow1_2 yellow2_2 ",
-        "yellow1_1 yellow2_1 ",
-        "green1 green2 ",
+        "red1 red2 ", "yellow1_3 yellow2_3 ", "yellow1_2 yellow2_2 ", "yellow1_1 yellow2_1 ", "green1 green2 ",
     };
     EXPECT_EQ(states, expected);
     EXPECT_TRUE(manager()->getHudLayer()->getIsRaceStarted());
