@@ -106,6 +106,7 @@ void OptionsMenuPopoverLayer::layOutPanel() {
         exit->setScale(u);
         addChild(exit, 0);
         exitButtonRect = CorvaneGameUtility::getRectForNode(exit);
+        exitButton = exit;
     }
 }
 
@@ -334,6 +335,26 @@ void OptionsMenuPopoverLayer::exitButtonTapped() {
     }
     isClosing = true;
     CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(false);
+}
+
+void OptionsMenuPopoverLayer::appendFocusTargets(std::vector<engine::FocusTarget>& targets) {
+    // Each balance button is drawn by whichever of its two sprites shows the choice.
+    auto shown = [](engine::Sprite* selected, engine::Sprite* normal) -> engine::Node* {
+        return selected && selected->isVisible() ? selected : normal;
+    };
+    if (engine::Node* tilt = shown(tiltButtonSelected, tiltButtonNormal)) {
+        targets.push_back({&tiltButtonRect, tilt, [this] { tiltBalanceSelected(); }});
+    }
+    if (engine::Node* touch = shown(touchButtonSelected, touchButtonNormal)) {
+        targets.push_back({&touchButtonRect, touch, [this] { touchBalanceSelected(); }});
+    }
+    if (exitButton) {
+        targets.push_back({&exitButtonRect, exitButton, [this] {
+                               // The exit takes this layer off the scene.
+                               engine::RefPtr<OptionsMenuPopoverLayer> self(this);
+                               exitButtonTapped();
+                           }});
+    }
 }
 
 bool OptionsMenuPopoverLayer::onTouchBegan(engine::Touch* touch) {
