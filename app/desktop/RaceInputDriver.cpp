@@ -6,12 +6,11 @@
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "game/race/HudLayer.h"
-#include "game/shell/CorvaneGameManager.h"
 
 namespace {
 
-// Touch ids well away from the mouse's, one per control, then one for taps.
-constexpr int kFirstTouchId = 100;
+// Touch ids well away from the mouse's and the keys', one per control, then one for taps.
+constexpr int kFirstTouchId = 1000;
 constexpr int kTapTouchId = kFirstTouchId + 4;
 constexpr int kDragTouchId = kTapTouchId + 1;
 
@@ -24,7 +23,9 @@ engine::Vec2 screenPoint(double x, double y) {
 
 }  // namespace
 
-RaceInputDriver::RaceInputDriver(std::vector<InputEvent> events) : events_(std::move(events)) {
+RaceInputDriver::RaceInputDriver(std::vector<InputEvent> events, DesktopControls::HudFinder hud)
+    : events_(std::move(events)), hud_(std::move(hud)) {
+    DesktopControls::bind(keys_, hud_);
     for (engine::Touch*& touch : touches_) touch = new engine::Touch();
     tapTouch_ = new engine::Touch();
     dragTouch_ = new engine::Touch();
@@ -37,6 +38,14 @@ RaceInputDriver::~RaceInputDriver() {
 }
 
 void RaceInputDriver::deliverFrame(unsigned frame) {
+    // Controls pressed before there was a race to press on go down once it is there.
+    if (HudLayer* hud = hud_()) {
+        for (int i = 0; i < 4; ++i) {
+            if (waiting_[i]) beginPress(i, hud);
+        }
+    }
+    keys_.deliverHeldTouches();
+    keys_.updateFocus();
     // A finger held on a button is never quite still: each frame it reports a move, as on a phone.
     std::vector<engine::Touch*> held;
     for (int i = 0; i < 4; ++i) {
@@ -59,33 +68,53 @@ void RaceInputDriver::deliverFrame(unsigned frame) {
             touch(event);
         } else if (event.control == InputEvent::Control::BackKey) {
             engine::Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked();
+        } else if (event.control == InputEvent::Control::Key) {
+            if (event.down) {
+                keys_.keyDown(event.key);
+            } else {
+                keys_.keyUp(event.key);
+            }
         } else {
             press(event.control, event.down);
         }
     }
 }
 
+bool RaceInputDriver::isTouching(InputEvent::Control control) const {
+    const int index = static_cast<int>(control);
+    return index >= 0 && index < 4 && held_[index];
+}
+
+bool RaceInputDriver::isWaiting(InputEvent::Control control) const {
+    const int index = static_cast<int>(control);
+    return index >= 0 && index < 4 && waiting_[index];
+}
+
 void RaceInputDriver::press(InputEvent::Control control, bool down) {
     const int index = static_cast<int>(control);
-    HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
-    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
-    engine::Touch* touch = touches_[index];
     if (down) {
-        if (held_[index]) return;
-        if (!hud) {
-            engine::log("headless input: no HUD to press on");
-            return;
+        if (held_[index] || waiting_[index]) return;
+        if (HudLayer* hud = hud_()) {
+            beginPress(index, hud);
+        } else {
+            waiting_[index] = true;
         }
-        const engine::Rect* rects[4] = {&hud->getGasRect(), &hud->getBrakeRect(), &hud->getLeanForwardRect(),
-                                        &hud->getLeanBackRect()};
-        touch->begin(kFirstTouchId + index, centreOf(*rects[index]));
-        held_[index] = true;
-        dispatcher->touchesBegan({touch});
-    } else {
-        if (!held_[index]) return;
-        held_[index] = false;
-        dispatcher->touchesEnded({touch});
+        return;
     }
+    waiting_[index] = false;
+    if (!held_[index]) return;
+    held_[index] = false;
+    engine::Director::getInstance()->getTouchDispatcher()->touchesEnded({touches_[index]});
+}
+
+void RaceInputDriver::beginPress(int index, HudLayer* hud) {
+    const engine::Rect* rects[4] = {&hud->getGasRect(), &hud->getBrakeRect(), &hud->getLeanForwardRect(),
+                                    &hud->getLeanBackRect()};
+    engine::Touch* touch = touches_[index];
+    touch->begin(kFirstTouchId + index, centreOf(*rects[index]));
+    waiting_[index] = false;
+    held_[index] = true;
+    engine::Director::getInstance()->getTouchDispatcher()->touchesBegan({touch});
 }
 
 void RaceInputDriver::tap(double x, double y) {

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "app/desktop/DesktopControls.h"
 #include "app/desktop/InputScript.h"
+#include "engine/platform/InputMapper.h"
 
 namespace engine {
 class Touch;
@@ -11,11 +13,15 @@ class Touch;
 /// Plays a recorded player into the game the way a phone would: each control goes down as a touch
 /// at the centre of the HUD's button, tilt arrives as an accelerometer sample, a tap is a touch that
 /// goes down and up at its point, a scripted touch goes down, moves and lifts as one finger, the back
-/// key goes to the keypad dispatcher. So the headless race
-/// runs the whole input path, from the touch dispatcher to the vehicle.
+/// key goes to the keypad dispatcher, and a key goes through the window's own key mapping. So the
+/// headless race runs the whole input path, from the touch dispatcher to the vehicle. A control
+/// pressed before the race is on screen (frame 0, or on a menu) is held until it is, as a key held
+/// down in the window is.
 class RaceInputDriver {
 public:
-    explicit RaceInputDriver(std::vector<InputEvent> events);
+    /// `hud` finds the HUD the controls press on (the race on screen, unless a test says otherwise).
+    explicit RaceInputDriver(std::vector<InputEvent> events,
+                             DesktopControls::HudFinder hud = DesktopControls::runningRaceHud);
     ~RaceInputDriver();
     RaceInputDriver(const RaceInputDriver&) = delete;
     RaceInputDriver& operator=(const RaceInputDriver&) = delete;
@@ -23,16 +29,27 @@ public:
     /// Delivers every event of `frame` (call before the frame runs).
     void deliverFrame(unsigned frame);
 
+    /// The control is down and has reached the HUD as a touch.
+    bool isTouching(InputEvent::Control control) const;
+    /// The control is down and waits for a HUD to press on.
+    bool isWaiting(InputEvent::Control control) const;
+    /// The keyboard the key lines type on.
+    engine::InputMapper& getKeys() { return keys_; }
+
 private:
     void press(InputEvent::Control control, bool down);
+    void beginPress(int index, HudLayer* hud);
     void tap(double x, double y);
     void touch(const InputEvent& event);
 
     std::vector<InputEvent> events_;
+    DesktopControls::HudFinder hud_;
+    engine::InputMapper keys_;
     size_t next_ = 0;
     engine::Touch* touches_[4] = {nullptr, nullptr, nullptr, nullptr};
     engine::Touch* tapTouch_ = nullptr;
     engine::Touch* dragTouch_ = nullptr;
     bool dragging_ = false;
     bool held_[4] = {false, false, false, false};
+    bool waiting_[4] = {false, false, false, false};
 };
