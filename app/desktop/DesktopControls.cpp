@@ -10,12 +10,16 @@
 #include "game/race/HudLayer.h"
 #include "game/shell/CorvaneGameManager.h"
 
-HudLayer* DesktopControls::runningRaceHud() {
+HudLayer* DesktopControls::comingRaceHud() {
     HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
     auto* race = hud ? dynamic_cast<GamePlayScene*>(hud->getParent()) : nullptr;
-    if (!race || race->getIsExiting()) return nullptr;
+    return race && !race->getIsExiting() ? hud : nullptr;
+}
+
+HudLayer* DesktopControls::runningRaceHud() {
+    HudLayer* hud = comingRaceHud();
     const engine::Node* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && race->getParent() == scene ? hud : nullptr;
+    return hud && scene && hud->getParent()->getParent() == scene ? hud : nullptr;
 }
 
 bool DesktopControls::isOnMenu(const HudLayer* hud) {
@@ -41,7 +45,10 @@ void DesktopControls::bind(engine::InputMapper& input, HudFinder hud) {
     input.mapKeyToTouch(engine::Key::W, centre(&HudLayer::getLeanForwardRect));
     input.mapKeyToTouch(engine::Key::Down, centre(&HudLayer::getLeanBackRect));
     input.mapKeyToTouch(engine::Key::S, centre(&HudLayer::getLeanBackRect));
-    input.setMenuCheck([hud] { return isOnMenu(hud()); });
+    input.setMenuCheck([hud] {
+        HudLayer* layer = hud();
+        return isOnMenu(layer ? layer : comingRaceHud());
+    });
 
     input.mapKeyToAction(engine::Key::R, [hud] {
         HudLayer* layer = hud();

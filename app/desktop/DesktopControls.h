@@ -22,9 +22,12 @@ public:
     /// The HUD of the race on screen now; null on the menus, while a cross-fade brings a race in
     /// (no touch reaches it then) and once the race scene has begun to leave.
     static HudLayer* runningRaceHud();
+    /// That HUD, or the one of a race a cross-fade is bringing in (or that is about to run first).
+    static HudLayer* comingRaceHud();
     /// True unless a race is being played: with `hud` null, paused, crashed or finished, or with the
     /// options popover open, the keys work the buttons on screen instead of the pedals.
     static bool isOnMenu(const HudLayer* hud);
-    /// Maps the keys and buttons of `input` as above, onto the HUD that `hud` finds.
+    /// Maps the keys and buttons of `input` as above, onto the HUD that `hud` finds. While a race is
+    /// on its way onto the screen the keys are its pedals already: held, they press once it is there.
     static void bind(engine::InputMapper& input, HudFinder hud = runningRaceHud);
 };

@@ -63,10 +63,11 @@ class KeysOnlyTest(unittest.TestCase):
         self.assertEqual((summary["scene"], summary["terrain"]), ("SelectLevelScene", 1), summary)
 
     def test_a_race_driven_paused_resumed_and_restarted_with_keys_alone(self):
-        # Gas held from before the race is on screen (it waits for the race, and the countdown
-        # holds it back until the start); Escape pauses at 330; Left comes in on the race menu's
+        # Gas held from before the race is on screen (Right goes down during the cross-fade into
+        # it: it waits for the race, and the countdown holds it back until the start); Escape
+        # pauses at 330; Left comes in on the race menu's
         # rightmost button, continue, and Return presses it at 362; R restarts the race at 420.
-        lines = (self.WALK + ["90 key Right down"] + press(330, "Escape") + press(360, "Left") +
+        lines = (self.WALK + ["74 key Right down"] + press(330, "Escape") + press(360, "Left") +
                  press(362, "Return") + press(420, "R"))
         summary, rows = play(lines, 460)
         self.assertEqual(summary["scene"], "GamePlayScene", summary)

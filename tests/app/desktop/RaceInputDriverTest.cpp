@@ -75,9 +75,9 @@ TEST_F(RaceInputDriverTest, APressMadeBeforeThereIsAHudIsHeldUntilThereIsOne) {
 }
 
 TEST_F(RaceInputDriverTest, KeyLinesGoThroughTheWindowsKeyMappingAndWaitTheSameWay) {
-    RaceInputDriver input(
-        {key(0, engine::Key::Left, true), key(3, engine::Key::Left, false), key(3, engine::Key::D, true)},
-        [this] { return hud; });
+    // A, not Left: with no race anywhere the arrows are the menus' keys.
+    RaceInputDriver input({key(0, engine::Key::A, true), key(3, engine::Key::A, false), key(3, engine::Key::D, true)},
+                          [this] { return hud; });
     input.deliverFrame(0);
     EXPECT_EQ(input.getKeys().getWaitingPressCount(), 1u);
     hud = showHud();
