@@ -203,6 +203,15 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
             if (event.button.button == SDL_BUTTON_LEFT) input.mouseUp(toPoints(event.button.x, event.button.y));
             break;
         case SDL_CONTROLLERDEVICEADDED: openGamepad(event.cdevice.which); break;
+        case SDL_JOYDEVICEADDED:
+            // A controller gets its own added event; a stick SDL has no mapping for only says so here.
+            if (!SDL_IsGameController(event.jdevice.which)) {
+                const char* name = SDL_JoystickNameForIndex(event.jdevice.which);
+                log("WindowPlatform: \"%s\" is not in SDL's controller database; give its mapping in "
+                    "SDL_GAMECONTROLLERCONFIG or SDL_GAMECONTROLLERCONFIG_FILE to play with it",
+                    name ? name : "a joystick");
+            }
+            break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (event.cdevice.which == gamepadInstance_) closeGamepad();
             break;
