@@ -15,9 +15,11 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/WindowPlatform.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/menus/CorvaneSoundMenuItemImage.h"
 #include "game/race/HudLayer.h"
 #include "game/selection/RaceSelection.h"
@@ -77,6 +79,9 @@ protected:
     void TearDown() override {
         application.reset();
         engine::Director::getInstance()->reset();
+        // What the race loaded stays cached for the next one; the window's context goes now.
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::TextureCache::getInstance()->removeAllTextures();
         platform.reset();
         engine::NotificationCenter::getInstance()->removeAllObservers(observer.get());
         RaceSelection::setTerrainNumber(0);
