@@ -38,6 +38,14 @@ RaceInputDriver::~RaceInputDriver() {
 }
 
 void RaceInputDriver::deliverFrame(unsigned frame) {
+    // A control held while its race was replaced (restarted) presses again on the next one.
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    for (int i = 0; i < 4; ++i) {
+        if (held_[i] && claimed_[i] && !dispatcher->isClaimed(touches_[i])) {
+            held_[i] = false;
+            waiting_[i] = true;
+        }
+    }
     // Controls pressed before there was a race to press on go down once it is there.
     if (HudLayer* hud = hud_()) {
         for (int i = 0; i < 4; ++i) {
@@ -51,7 +59,7 @@ void RaceInputDriver::deliverFrame(unsigned frame) {
     for (int i = 0; i < 4; ++i) {
         if (held_[i]) held.push_back(touches_[i]);
     }
-    if (!held.empty()) engine::Director::getInstance()->getTouchDispatcher()->touchesMoved(held);
+    if (!held.empty()) dispatcher->touchesMoved(held);
 
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const InputEvent& event = events_[next_++];
@@ -114,7 +122,9 @@ void RaceInputDriver::beginPress(int index, HudLayer* hud) {
     touch->begin(kFirstTouchId + index, centreOf(*rects[index]));
     waiting_[index] = false;
     held_[index] = true;
-    engine::Director::getInstance()->getTouchDispatcher()->touchesBegan({touch});
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    dispatcher->touchesBegan({touch});
+    claimed_[index] = dispatcher->isClaimed(touch);
 }
 
 void RaceInputDriver::tap(double x, double y) {

@@ -15,8 +15,8 @@ class Touch;
 /// goes down and up at its point, a scripted touch goes down, moves and lifts as one finger, the back
 /// key goes to the keypad dispatcher, and a key goes through the window's own key mapping. So the
 /// headless race runs the whole input path, from the touch dispatcher to the vehicle. A control
-/// pressed before the race is on screen (frame 0, or on a menu) is held until it is, as a key held
-/// down in the window is.
+/// pressed before the race is on screen (frame 0, or on a menu) is held until it is, and one held
+/// while the race is restarted presses on the new race, as a key held down in the window does.
 class RaceInputDriver {
 public:
     /// `hud` finds the HUD the controls press on (the race on screen, unless a test says otherwise).
@@ -52,4 +52,6 @@ private:
     bool dragging_ = false;
     bool held_[4] = {false, false, false, false};
     bool waiting_[4] = {false, false, false, false};
+    /// The HUD took the control's touch when it went down.
+    bool claimed_[4] = {false, false, false, false};
 };

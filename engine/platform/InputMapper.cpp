@@ -136,7 +136,7 @@ void InputMapper::press(int source, Key key) {
     if (it == keyTouches_.end() || find(source) || isWaiting(source)) return;
     const std::optional<Vec2> where = it->second();
     if (where) {
-        begin(source, *where);
+        begin(source, *where, key);
     } else {
         waiting_.push_back({source, key});
     }
@@ -198,6 +198,17 @@ void InputMapper::setGamepadConnected(bool connected) {
 }
 
 void InputMapper::deliverHeldTouches() {
+    // A held key whose button has gone (its screen was replaced) presses again on the next one.
+    for (size_t i = 0; i < active_.size();) {
+        const ActiveTouch active = active_[i];
+        if (active.source == kMouseSource || !active.claimed || touches()->isClaimed(active.touch)) {
+            ++i;
+            continue;
+        }
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+        active.touch->release();
+        waiting_.push_back({active.source, active.key});
+    }
     // Presses made before there was anything to press go down once there is.
     const std::vector<WaitingPress> waiting = waiting_;
     waiting_.clear();
@@ -205,7 +216,7 @@ void InputMapper::deliverHeldTouches() {
         auto it = keyTouches_.find(w.key);
         if (it == keyTouches_.end()) continue;
         if (const std::optional<Vec2> where = it->second()) {
-            begin(w.source, *where);
+            begin(w.source, *where, w.key);
         } else {
             waiting_.push_back(w);
         }
@@ -243,11 +254,12 @@ InputMapper::ActiveTouch* InputMapper::find(int source) {
     return nullptr;
 }
 
-void InputMapper::begin(int source, Vec2 location) {
+void InputMapper::begin(int source, Vec2 location, Key key) {
     auto* touch = new Touch();
     touch->begin(source, location);
-    active_.push_back({source, touch});
+    active_.push_back({source, touch, key, false});
     touches()->touchesBegan({touch});
+    if (ActiveTouch* active = find(source)) active->claimed = touches()->isClaimed(touch);
 }
 
 void InputMapper::end(int source, bool cancelled) {

@@ -94,7 +94,8 @@ public:
     /// Once a frame: every touch held by a key or a button reports a move to where it is. A finger on
     /// glass is never quite still, and the game relies on the moves it sends (a press held from
     /// before a race's start takes effect on the first move after it). A key held with nothing to
-    /// press yet presses now if its source gives a point.
+    /// press yet presses now if its source gives a point; one whose button went away with its
+    /// screen (a restarted race) waits to press on the next screen, as the key still means to.
     void deliverHeldTouches();
     /// Once a frame: the focus highlight follows its button, and goes when the button does.
     void updateFocus() { focus_.update(); }
@@ -113,6 +114,8 @@ private:
     struct ActiveTouch {
         int source;  // kMouseSource, a key or a gamepad button
         Touch* touch;
+        Key key;       // what a key or button stands for
+        bool claimed;  // someone took the touch when it went down
     };
 
     struct WaitingPress {
@@ -124,7 +127,7 @@ private:
     void press(int source, Key key);
     /// What a key does while on a menu; false for a key that means nothing there.
     bool navigate(Key key);
-    void begin(int source, Vec2 location);
+    void begin(int source, Vec2 location, Key key = Key::Unknown);
     void end(int source, bool cancelled);
     ActiveTouch* find(int source);
     bool isWaiting(int source) const;

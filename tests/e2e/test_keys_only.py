@@ -88,6 +88,19 @@ class KeysOnlyTest(unittest.TestCase):
         self.assertEqual(x_at(paused, 259), x_at(paused, 220), "only paused without R")
         self.assertLess(abs(x_at(redone, 259) - start), 100)
 
+    def test_gas_held_through_a_restart_drives_the_new_race_too(self):
+        # R with Right held, and the script's own gas held through a tap on the paused race menu's
+        # redo button (at (370, 125) points from the top-left corner).
+        cases = [("R", ["1 key Right down"] + press(200, "R")),
+                 ("redo", ["1 gas down", "200 backkey", "210 tap 370 125"])]
+        for what, lines in cases:
+            with self.subTest(what):
+                _, rows = play(lines, 530, ("--track", "9_0", "--resources", FIXTURES))
+                start = x_at(rows, 0)
+                self.assertGreater(x_at(rows, 199), start + 100)
+                self.assertLess(abs(x_at(rows, 300) - start), 100, "a new race, counting down")
+                self.assertGreater(x_at(rows, 529), start + 100, "the gas still held drives it once it starts")
+
     def test_keys_the_game_does_not_know_are_refused_with_the_line(self):
         with tempfile.TemporaryDirectory() as work:
             script = os.path.join(work, "bad.input")

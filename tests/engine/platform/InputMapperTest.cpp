@@ -337,4 +337,42 @@ TEST_F(InputMapperTest, AKeyMappedToAnActionRunsItBeforeAnythingElseItWouldDo) {
     EXPECT_EQ(phaseOf(1), "began");
 }
 
+TEST_F(InputMapperTest, AKeyHeldWhileItsButtonGoesAwayPressesAgainOnTheNextScreen) {
+    std::optional<Vec2> gasButton = Vec2(1200, 100);
+    input.mapKeyToTouch(Key::Right, [&gasButton] { return gasButton; });
+    for (bool fromGamepad : {false, true}) {
+        SCOPED_TRACE(fromGamepad ? "the pad's trigger" : "the key");
+        director()->getTouchDispatcher()->addTargetedDelegate(&recorder, 0, true);
+        gasButton = Vec2(1200, 100);
+        if (fromGamepad) {
+            input.gamepadButton(GamepadButton::RightTrigger, true);
+        } else {
+            input.keyDown(Key::Right);
+        }
+        ASSERT_EQ(input.getActiveTouchCount(), 1u);
+        // The screen goes, and with it whoever took the touch; the next one is not there yet.
+        director()->getTouchDispatcher()->removeDelegate(&recorder);
+        gasButton.reset();
+        input.deliverHeldTouches();
+        EXPECT_EQ(input.getActiveTouchCount(), 0u);
+        EXPECT_EQ(input.getWaitingPressCount(), 1u);
+        Recorder next;
+        director()->getTouchDispatcher()->addTargetedDelegate(&next, 0, true);
+        gasButton = Vec2(1100, 90);
+        input.deliverHeldTouches();
+        ASSERT_FALSE(next.events.empty());
+        EXPECT_EQ(next.events[0].substr(0, next.events[0].find(' ')), "began");
+        EXPECT_EQ(next.events[0].substr(next.events[0].rfind(' ')), " 1100,90");
+        EXPECT_EQ(input.getWaitingPressCount(), 0u);
+        if (fromGamepad) {
+            input.gamepadButton(GamepadButton::RightTrigger, false);
+        } else {
+            input.keyUp(Key::Right);
+        }
+        EXPECT_EQ(next.events.back().substr(0, next.events.back().find(' ')), "ended");
+        EXPECT_EQ(input.getActiveTouchCount(), 0u);
+        director()->getTouchDispatcher()->removeDelegate(&next);
+    }
+}
+
 }  // namespace
