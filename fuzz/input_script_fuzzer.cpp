@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (events[i].control == InputEvent::Control::Tilt) {
             check(std::isfinite(events[i].x) && std::isfinite(events[i].y) && std::isfinite(events[i].z));
         }
+        // A key line names a key the game plays with.
+        if (events[i].control == InputEvent::Control::Key) {
+            check(events[i].key != engine::Key::Unknown && events[i].key != engine::Key::F11);
+        }
     }
     return 0;
 }

@@ -66,7 +66,7 @@ void AutopilotDriver::deliverFrame(unsigned) {
             if (fingers_.isHeld(which) && !felt[button]) fingers_.press(which, false);
         }
     }
-    fingers_.moveHeld();
+    fingers_.update();
     // Lifted first: a lean finger's lift zeroes the balance, which the other lean must then set.
     const bool wanted[HudButtonFingers::kButtonCount] = {presses.gas, presses.brake, presses.forward, presses.back};
     for (int pass = 0; pass < 2; ++pass) {

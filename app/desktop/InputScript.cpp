@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/platform/KeyTable.h"
+
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, std::string& error) {
     events.clear();
     std::istringstream lines(text);
@@ -28,7 +30,7 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
         event.frame = static_cast<unsigned>(std::stoul(frameText));
         std::string what;
         if (!(words >> what))
-            return fail("a control, \"tilt\", \"tap\", \"touch\" or \"backkey\" must follow the frame");
+            return fail("a control, \"tilt\", \"tap\", \"touch\", \"backkey\" or \"key\" must follow the frame");
         if (what == "tilt") {
             event.control = InputEvent::Control::Tilt;
             if (!(words >> event.x >> event.y >> event.z) || !std::isfinite(event.x) || !std::isfinite(event.y) ||
@@ -51,6 +53,19 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
             event.move = phase == "move";
         } else if (what == "backkey") {
             event.control = InputEvent::Control::BackKey;
+        } else if (what == "key") {
+            event.control = InputEvent::Control::Key;
+            std::string name, state;
+            if (!(words >> name >> state) || (state != "down" && state != "up")) {
+                return fail("key wants a key's name and \"down\" or \"up\"");
+            }
+            event.key = engine::keyForName(name);
+            // F11 changes the window, of which a script has none.
+            if (event.key == engine::Key::Unknown || event.key == engine::Key::F11) {
+                return fail("the game has no key \"" + name +
+                            "\" (Right, Left, Up, Down, Return, Space, Escape, R...)");
+            }
+            event.down = state == "down";
         } else {
             if (what == "gas") {
                 event.control = InputEvent::Control::Gas;
@@ -62,7 +77,7 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& events, 
                 event.control = InputEvent::Control::Back;
             } else {
                 return fail("unknown control \"" + what +
-                            "\" (gas, brake, forward, back, tilt, tap, touch or backkey)");
+                            "\" (gas, brake, forward, back, tilt, tap, touch, backkey or key)");
             }
             std::string state;
             if (!(words >> state) || (state != "down" && state != "up")) return fail("a control is \"down\" or \"up\"");

@@ -19,7 +19,9 @@ engine::Vec2 screenPoint(double x, double y) {
 
 }  // namespace
 
-RaceInputDriver::RaceInputDriver(std::vector<InputEvent> events) : events_(std::move(events)) {
+RaceInputDriver::RaceInputDriver(std::vector<InputEvent> events, DesktopControls::HudFinder hud)
+    : events_(std::move(events)), buttons_(hud) {
+    DesktopControls::bind(keys_, std::move(hud));
     tapTouch_ = new engine::Touch();
     dragTouch_ = new engine::Touch();
 }
@@ -30,7 +32,9 @@ RaceInputDriver::~RaceInputDriver() {
 }
 
 void RaceInputDriver::deliverFrame(unsigned frame) {
-    buttons_.moveHeld();
+    buttons_.update();
+    keys_.deliverHeldTouches();
+    keys_.updateFocus();
 
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const InputEvent& event = events_[next_++];
@@ -47,10 +51,28 @@ void RaceInputDriver::deliverFrame(unsigned frame) {
             touch(event);
         } else if (event.control == InputEvent::Control::BackKey) {
             engine::Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked();
+        } else if (event.control == InputEvent::Control::Key) {
+            if (event.down) {
+                keys_.keyDown(event.key);
+            } else {
+                keys_.keyUp(event.key);
+            }
         } else {
             buttons_.press(static_cast<HudButtonFingers::Button>(event.control), event.down);
         }
     }
+}
+
+bool RaceInputDriver::isTouching(InputEvent::Control control) const {
+    const int index = static_cast<int>(control);
+    return index >= 0 && index < HudButtonFingers::kButtonCount &&
+           buttons_.isHeld(static_cast<HudButtonFingers::Button>(index));
+}
+
+bool RaceInputDriver::isWaiting(InputEvent::Control control) const {
+    const int index = static_cast<int>(control);
+    return index >= 0 && index < HudButtonFingers::kButtonCount &&
+           buttons_.isWaiting(static_cast<HudButtonFingers::Button>(index));
 }
 
 void RaceInputDriver::tap(double x, double y) {

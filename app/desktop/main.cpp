@@ -13,6 +13,7 @@
 #include "app/desktop/AutopilotDriver.h"
 #include "app/desktop/DataFolderLock.h"
 #include "app/desktop/DesktopApplication.h"
+#include "app/desktop/DesktopControls.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
 #include "engine/base/ApplicationName.h"
@@ -24,7 +25,6 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/menus/SelectLevelScene.h"
-#include "game/race/HudLayer.h"
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "host/desktop/DesktopHost.h"
@@ -43,27 +43,6 @@ void setUpFiles(const DesktopOptions& options) {
     files->addSearchPath(WINTROVALE_INSTALLED_DATA_DIR);
 }
 
-/// The keyboard's pedals and balance press the HUD's buttons where they are now.
-void mapKeysToHudButtons(engine::InputMapper& input) {
-    auto centre = [](const engine::Rect& (HudLayer::*rect)() const) {
-        return [rect]() {
-            HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
-            // With no HUD on screen a key touches a spot no button covers.
-            if (!hud) return engine::Vec2(-1000, -1000);
-            const engine::Rect& r = (hud->*rect)();
-            return engine::Vec2(r.getMidX(), r.getMidY());
-        };
-    };
-    input.mapKeyToTouch(engine::Key::Right, centre(&HudLayer::getGasRect));
-    input.mapKeyToTouch(engine::Key::D, centre(&HudLayer::getGasRect));
-    input.mapKeyToTouch(engine::Key::Left, centre(&HudLayer::getBrakeRect));
-    input.mapKeyToTouch(engine::Key::A, centre(&HudLayer::getBrakeRect));
-    input.mapKeyToTouch(engine::Key::Up, centre(&HudLayer::getLeanForwardRect));
-    input.mapKeyToTouch(engine::Key::W, centre(&HudLayer::getLeanForwardRect));
-    input.mapKeyToTouch(engine::Key::Down, centre(&HudLayer::getLeanBackRect));
-    input.mapKeyToTouch(engine::Key::S, centre(&HudLayer::getLeanBackRect));
-}
-
 engine::PlatformOptions platformOptions(const DesktopOptions& options) {
     engine::PlatformOptions platform;
     platform.windowSizeInPoints = options.windowSize;
@@ -78,7 +57,7 @@ int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
         std::fprintf(stderr, "wintrovale: no window could be opened (is there a display?); try --headless\n");
         return 1;
     }
-    mapKeysToHudButtons(platform.getInput());
+    DesktopControls::bind(platform.getInput());
     // A demo: the autopilot rides every race the player starts, beside the player's own keys.
     std::unique_ptr<AutopilotDriver> autopilot;
     if (options.autopilot) autopilot = std::make_unique<AutopilotDriver>();

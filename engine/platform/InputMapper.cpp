@@ -61,7 +61,33 @@ Key InputMapper::keyForButton(GamepadButton button) {
     return Key::Unknown;
 }
 
+void InputMapper::mapKeyToAction(Key key, std::function<void()> action) {
+    if (!action) {
+        keyActions_.erase(key);
+        return;
+    }
+    keyActions_[key] = std::move(action);
+}
+
+bool InputMapper::navigate(Key key) {
+    switch (key) {
+        case Key::Left: focus_.move(FocusDirection::Left); return true;
+        case Key::Right: focus_.move(FocusDirection::Right); return true;
+        case Key::Up: focus_.move(FocusDirection::Up); return true;
+        case Key::Down: focus_.move(FocusDirection::Down); return true;
+        case Key::Enter:
+        case Key::Space: focus_.activate(); return true;
+        default: return false;
+    }
+}
+
 void InputMapper::keyDown(Key key) {
+    if (auto action = keyActions_.find(key); action != keyActions_.end()) {
+        // The action may map the key anew.
+        const std::function<void()> run = action->second;
+        run();
+        return;
+    }
     if (key == Key::Escape || key == Key::Backspace) {
         Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked();
         return;
@@ -70,29 +96,60 @@ void InputMapper::keyDown(Key key) {
         Director::getInstance()->getKeypadDispatcher()->dispatchMenuClicked();
         return;
     }
-    auto it = keyTouches_.find(key);
-    if (it == keyTouches_.end() || find(keySource(key))) return;
-    begin(keySource(key), it->second());
+    if (isOnMenu() && navigate(key)) return;
+    press(keySource(key), key);
 }
 
-void InputMapper::keyUp(Key key) { end(keySource(key), false); }
+void InputMapper::keyUp(Key key) {
+    const int source = keySource(key);
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                  [source](const WaitingPress& w) { return w.source == source; }),
+                   waiting_.end());
+    end(source, false);
+}
 
 void InputMapper::gamepadButton(GamepadButton button, bool down) {
-    const Key key = keyForButton(button);
+    const int source = buttonSource(button);
     if (!down) {
-        end(buttonSource(button), false);
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                      [source](const WaitingPress& w) { return w.source == source; }),
+                       waiting_.end());
+        end(source, false);
         return;
+    }
+    const Key key = keyForButton(button);
+    if (isOnMenu()) {
+        const bool dpad = button == GamepadButton::DpadLeft || button == GamepadButton::DpadRight ||
+                          button == GamepadButton::DpadUp || button == GamepadButton::DpadDown;
+        if (button == GamepadButton::South && navigate(Key::Enter)) return;
+        if (dpad && navigate(key)) return;
     }
     if (key == Key::Escape || key == Key::Menu) {
         keyDown(key);
         return;
     }
+    press(source, key);
+}
+
+void InputMapper::press(int source, Key key) {
     auto it = keyTouches_.find(key);
-    if (it == keyTouches_.end() || find(buttonSource(button))) return;
-    begin(buttonSource(button), it->second());
+    if (it == keyTouches_.end() || find(source) || isWaiting(source)) return;
+    const std::optional<Vec2> where = it->second();
+    if (where) {
+        begin(source, *where, key);
+    } else {
+        waiting_.push_back({source, key});
+    }
+}
+
+bool InputMapper::isWaiting(int source) const {
+    return std::any_of(waiting_.begin(), waiting_.end(),
+                       [source](const WaitingPress& w) { return w.source == source; });
 }
 
 void InputMapper::mouseDown(Vec2 location) {
+    // The mouse is in use: the keyboard's highlight would only be in the way.
+    focus_.clear();
     // A second press without a release (a lost release event) ends the first touch.
     end(kMouseSource, true);
     begin(kMouseSource, location);
@@ -131,6 +188,9 @@ void InputMapper::setGamepadConnected(bool connected) {
     gamepadConnected_ = connected;
     if (!connected) {
         stickX_ = stickY_ = 0;
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                      [](const WaitingPress& w) { return w.source >= kButtonSourceBase; }),
+                       waiting_.end());
         for (int b = 0; b <= static_cast<int>(GamepadButton::RightTrigger); ++b) {
             end(buttonSource(static_cast<GamepadButton>(b)), true);
         }
@@ -138,6 +198,29 @@ void InputMapper::setGamepadConnected(bool connected) {
 }
 
 void InputMapper::deliverHeldTouches() {
+    // A held key whose button has gone (its screen was replaced) presses again on the next one.
+    for (size_t i = 0; i < active_.size();) {
+        const ActiveTouch active = active_[i];
+        if (active.source == kMouseSource || !active.claimed || touches()->isClaimed(active.touch)) {
+            ++i;
+            continue;
+        }
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+        active.touch->release();
+        waiting_.push_back({active.source, active.key});
+    }
+    // Presses made before there was anything to press go down once there is.
+    const std::vector<WaitingPress> waiting = waiting_;
+    waiting_.clear();
+    for (const WaitingPress& w : waiting) {
+        auto it = keyTouches_.find(w.key);
+        if (it == keyTouches_.end()) continue;
+        if (const std::optional<Vec2> where = it->second()) {
+            begin(w.source, *where, w.key);
+        } else {
+            waiting_.push_back(w);
+        }
+    }
     std::vector<Touch*> held;
     for (const ActiveTouch& active : active_) {
         if (active.source == kMouseSource) continue;  // the mouse sends its own moves
@@ -160,6 +243,7 @@ void InputMapper::deliverAccelerometer(double time) {
 }
 
 void InputMapper::cancelAll() {
+    waiting_.clear();
     while (!active_.empty()) end(active_.back().source, true);
 }
 
@@ -170,11 +254,12 @@ InputMapper::ActiveTouch* InputMapper::find(int source) {
     return nullptr;
 }
 
-void InputMapper::begin(int source, Vec2 location) {
+void InputMapper::begin(int source, Vec2 location, Key key) {
     auto* touch = new Touch();
     touch->begin(source, location);
-    active_.push_back({source, touch});
+    active_.push_back({source, touch, key, false});
     touches()->touchesBegan({touch});
+    if (ActiveTouch* active = find(source)) active->claimed = touches()->isClaimed(touch);
 }
 
 void InputMapper::end(int source, bool cancelled) {

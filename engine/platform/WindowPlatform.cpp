@@ -7,6 +7,7 @@
 
 #include "engine/base/ApplicationName.h"
 #include "engine/base/Log.h"
+#include "engine/platform/KeyTable.h"
 #include "engine/platform/WindowFit.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/runtime/Director.h"
@@ -17,43 +18,6 @@ namespace {
 // Trigger travel (of 32767) past which a trigger counts as pressed, and below which it is released.
 constexpr int kTriggerPress = 16000;
 constexpr int kTriggerRelease = 8000;
-
-Key keyFor(SDL_Keycode code) {
-    switch (code) {
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_a: return Key::A;
-        case SDLK_d: return Key::D;
-        case SDLK_s: return Key::S;
-        case SDLK_w: return Key::W;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_MENU: return Key::Menu;
-        case SDLK_F11: return Key::F11;
-        default: return Key::Unknown;
-    }
-}
-
-bool buttonFor(Uint8 sdlButton, GamepadButton& button) {
-    switch (sdlButton) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = GamepadButton::DpadLeft; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = GamepadButton::DpadRight; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: button = GamepadButton::DpadUp; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = GamepadButton::DpadDown; return true;
-        case SDL_CONTROLLER_BUTTON_A: button = GamepadButton::South; return true;
-        case SDL_CONTROLLER_BUTTON_B: button = GamepadButton::East; return true;
-        case SDL_CONTROLLER_BUTTON_X: button = GamepadButton::West; return true;
-        case SDL_CONTROLLER_BUTTON_Y: button = GamepadButton::North; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: button = GamepadButton::Back; return true;
-        case SDL_CONTROLLER_BUTTON_START: button = GamepadButton::Start; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: button = GamepadButton::LeftShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: button = GamepadButton::RightShoulder; return true;
-        default: return false;
-    }
-}
 
 double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
@@ -272,7 +236,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             if (event.key.repeat) break;
-            const Key key = keyFor(event.key.keysym.sym);
+            const Key key = keyForKeycode(event.key.keysym.sym);
             if (key == Key::F11) {
                 setFullscreen(!fullscreen_);
             } else if (key != Key::Unknown) {
@@ -281,7 +245,7 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_KEYUP: {
-            const Key key = keyFor(event.key.keysym.sym);
+            const Key key = keyForKeycode(event.key.keysym.sym);
             if (key != Key::Unknown && key != Key::F11) input.keyUp(key);
             break;
         }
@@ -295,13 +259,22 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
             if (event.button.button == SDL_BUTTON_LEFT) input.mouseUp(toPoints(event.button.x, event.button.y));
             break;
         case SDL_CONTROLLERDEVICEADDED: openGamepad(event.cdevice.which); break;
+        case SDL_JOYDEVICEADDED:
+            // A controller gets its own added event; a stick SDL has no mapping for only says so here.
+            if (!SDL_IsGameController(event.jdevice.which)) {
+                const char* name = SDL_JoystickNameForIndex(event.jdevice.which);
+                log("WindowPlatform: \"%s\" is not in SDL's controller database; give its mapping in "
+                    "SDL_GAMECONTROLLERCONFIG or SDL_GAMECONTROLLERCONFIG_FILE to play with it",
+                    name ? name : "a joystick");
+            }
+            break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (event.cdevice.which == gamepadInstance_) closeGamepad();
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             GamepadButton button;
-            if (event.cbutton.which == gamepadInstance_ && buttonFor(event.cbutton.button, button)) {
+            if (gamepad_ && event.cbutton.which == gamepadInstance_ && gamepadButtonFor(event.cbutton.button, button)) {
                 input.gamepadButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
             }
             break;
@@ -354,6 +327,7 @@ unsigned WindowPlatform::run() {
         last = frameStart;
         getInput().deliverAccelerometer(frameStart - startTime_);
         getInput().deliverHeldTouches();
+        getInput().updateFocus();
         director->drawScene(dt);
         frameDone(++frames);
         SDL_GL_SwapWindow(window_);

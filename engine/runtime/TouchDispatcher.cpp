@@ -71,6 +71,12 @@ bool TouchDispatcher::hasDelegate(const TargetedTouchDelegate* delegate) const {
                        [delegate](const Handler& h) { return h.delegate == delegate; });
 }
 
+bool TouchDispatcher::isClaimed(const Touch* touch) const {
+    return std::any_of(handlers_.begin(), handlers_.end(), [touch](const Handler& h) {
+        return h.delegate && std::find(h.claimed.begin(), h.claimed.end(), touch) != h.claimed.end();
+    });
+}
+
 void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) {
     if (!dispatchEvents_) return;
     locked_ = true;

@@ -28,6 +28,8 @@ public:
     void removeAllDelegates();
     void setPriority(int priority, TargetedTouchDelegate* delegate);
     bool hasDelegate(const TargetedTouchDelegate* delegate) const;
+    /// True while a delegate that claimed `touch` is still here to hear the rest of it.
+    bool isClaimed(const Touch* touch) const;
 
     /// Turns dispatch off and on (the platform does this while a scene transition runs, for example).
     void setDispatchEvents(bool dispatch) { dispatchEvents_ = dispatch; }

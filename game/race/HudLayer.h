@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -126,6 +127,10 @@ public:
     float getControlButtonSize() const { return controlButtonSize; }
     static float controlButtonSizeFor(const engine::Size& visible);
 
+    /// The control buttons' opacity, and theirs while a finger (or a key, or a pad's button) is on them.
+    static constexpr uint8_t kControlOpacity = 100;
+    static constexpr uint8_t kHeldControlOpacity = 255;
+
     void didAccelerate(const engine::Acceleration& acceleration) override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
@@ -222,6 +227,8 @@ private:
     enum class Pedal { Gas, Brake };
     /// Presses one pedal (letting go of the other) for the finger with `touchId`.
     void pressPedal(Pedal pedal, int touchId);
+    /// Draws each control button held while a finger is on it.
+    void showHeldButtons();
 
     // The race scene and vehicle this HUD belongs to; null in a HUD without a race (tests).
     GamePlayScene* raceScene() const;
@@ -242,6 +249,8 @@ private:
     /// The pedal each finger on the screen pressed last, by touch id: a finger that slid onto a pedal
     /// lets go of it wherever it is lifted.
     std::unordered_map<int, Pedal> pedalUnderFinger;
+    /// Where each finger on the screen is now, by touch id.
+    std::unordered_map<int, engine::Vec2> fingerLocations;
     float controlButtonSize = 0;
     engine::Rect gasRect, brakeRect, leanForwardRect, leanBackRect;
     engine::RefPtr<engine::Sprite> gasButtonSprite;

@@ -132,8 +132,30 @@ void HudLayer::pressPedal(Pedal pedal, int touchId) {
     pedalUnderFinger[touchId] = pedal;
 }
 
+void HudLayer::showHeldButtons() {
+    auto held = [this](const engine::Rect& rect) {
+        for (const auto& finger : fingerLocations) {
+            if (rect.containsPoint(finger.second)) return true;
+        }
+        return false;
+    };
+    const struct {
+        engine::Sprite* sprite;
+        bool held;
+    } buttons[] = {
+        {gasButtonSprite.get(), held(gasRect)},
+        {brakeButtonSprite.get(), held(brakeRect)},
+        {leanForwardButtonSprite.get(), touchBalanceEnabled && held(leanForwardRect)},
+        {leanBackButtonSprite.get(), touchBalanceEnabled && held(leanBackRect)},
+    };
+    for (const auto& button : buttons) {
+        if (button.sprite) button.sprite->setOpacity(button.held ? kHeldControlOpacity : kControlOpacity);
+    }
+}
+
 bool HudLayer::onTouchBegan(engine::Touch* touch) {
     const engine::Vec2 location = touch->getLocation();
+    fingerLocations[touch->getId()] = location;
     pedalUnderFinger.erase(touch->getId());
     if (gasRect.containsPoint(location)) {
         pressPedal(Pedal::Gas, touch->getId());
@@ -152,12 +174,14 @@ bool HudLayer::onTouchBegan(engine::Touch* touch) {
         isTiltHintShowing = false;
         fadeOutTouchControls();
     }
+    showHeldButtons();
     return true;
 }
 
 void HudLayer::onTouchMoved(engine::Touch* touch) {
     const engine::Vec2 location = touch->getLocation();
     const engine::Vec2 start = touch->getStartLocation();
+    fingerLocations[touch->getId()] = location;
     bool onPedal = false;
     if (gasRect.containsPoint(location)) {
         pressPedal(Pedal::Gas, touch->getId());
@@ -188,11 +212,13 @@ void HudLayer::onTouchMoved(engine::Touch* touch) {
         }
     }
     applyRaceStateOverride();
+    showHeldButtons();
 }
 
 void HudLayer::onTouchEnded(engine::Touch* touch) {
     const engine::Vec2 location = touch->getLocation();
     const engine::Vec2 start = touch->getStartLocation();
+    fingerLocations.erase(touch->getId());
     // The start counts too: a finger that went down on the gas and lifted elsewhere releases it.
     if (gasRect.containsPoint(location) || gasRect.containsPoint(start)) isGasPressed = false;
     if (brakeRect.containsPoint(location) || brakeRect.containsPoint(start)) isBrakePressed = false;
@@ -208,6 +234,7 @@ void HudLayer::onTouchEnded(engine::Touch* touch) {
         if (leanBackRect.containsPoint(location) || leanBackRect.containsPoint(start)) balanceInput = 0;
     }
     applyRaceStateOverride();
+    showHeldButtons();
 }
 
 void HudLayer::onTouchCancelled(engine::Touch* touch) { onTouchEnded(touch); }

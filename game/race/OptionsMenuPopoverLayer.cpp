@@ -387,6 +387,26 @@ void OptionsMenuPopoverLayer::exitButtonTapped() {
     CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(false);
 }
 
+void OptionsMenuPopoverLayer::appendFocusTargets(std::vector<engine::FocusTarget>& targets) {
+    // Each balance button is drawn by whichever of its two sprites shows the choice.
+    auto shown = [](engine::Sprite* selected, engine::Sprite* normal) -> engine::Node* {
+        return selected && selected->isVisible() ? selected : normal;
+    };
+    if (engine::Node* tilt = shown(tiltButtonSelected, tiltButtonNormal)) {
+        targets.push_back({&tiltButtonRect, tilt, [this] { tiltBalanceSelected(); }});
+    }
+    if (engine::Node* touch = shown(touchButtonSelected, touchButtonNormal)) {
+        targets.push_back({&touchButtonRect, touch, [this] { touchBalanceSelected(); }});
+    }
+    if (exitButton) {
+        targets.push_back({&exitButtonRect, exitButton, [this] {
+                               // The exit takes this layer off the scene.
+                               engine::RefPtr<OptionsMenuPopoverLayer> self(this);
+                               exitButtonTapped();
+                           }});
+    }
+}
+
 bool OptionsMenuPopoverLayer::onTouchBegan(engine::Touch* touch) {
     const engine::Vec2 location = touch->getLocation();
     // The exit button takes this layer off the scene; it must outlive the rest of this touch.

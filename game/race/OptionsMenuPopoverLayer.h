@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Geometry.h"
+#include "engine/scene/FocusSource.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -13,8 +16,9 @@ class Touch;
 /// The full-screen modal panel of the player's options (volumes, tilt sensitivity, tilt or touch
 /// balance). The game manager adds it to the running scene and takes it away again
 /// (CorvaneGameManager::showOptionsPopoverInActiveScene). The exit button saves the options file;
-/// the volumes reach the audio at once while their sliders are dragged.
-class OptionsMenuPopoverLayer : public engine::Layer {
+/// the volumes reach the audio at once while their sliders are dragged. Its tilt, touch and exit
+/// buttons take the keyboard's focus, and nothing beneath the panel does while it is shown.
+class OptionsMenuPopoverLayer : public engine::Layer, public engine::FocusSource {
 public:
     static OptionsMenuPopoverLayer* create();
     bool init() override;
@@ -41,6 +45,9 @@ public:
     void updateSlidersWithTouchLocaiton(const engine::Vec2& location);
     /// Saves the options file and closes the popover; only the first call does anything.
     void exitButtonTapped();
+
+    void appendFocusTargets(std::vector<engine::FocusTarget>& targets) override;
+    bool isFocusModal() const override { return true; }
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -5,6 +5,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/scene/FocusSource.h"
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
@@ -20,8 +21,9 @@ namespace host {
 /// A screen of the desktop's game services laid over whatever the game shows (the records, the
 /// achievements), standing in for the screens the online service draws on a phone. It dims the
 /// scene, keeps every touch from it, and closes with its close button or the back key, which the
-/// scene beneath does not hear while the screen is up.
-class ServiceScreenLayer : public engine::LayerColor {
+/// scene beneath does not hear while the screen is up; nor do the scene's buttons take the
+/// keyboard's focus then.
+class ServiceScreenLayer : public engine::LayerColor, public engine::FocusSource {
 public:
     /// The screen's tag and z-order on the scene: above the game's own popovers.
     static constexpr int kTag = 7300;
@@ -49,6 +51,7 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void keyBackClicked() override;
     void onEnter() override;
+    bool isFocusModal() const override { return true; }
 
 protected:
     bool initScreen(const std::string& title, const std::string& summary);

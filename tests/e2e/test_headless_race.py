@@ -53,6 +53,15 @@ class HeadlessRaceTest(unittest.TestCase):
         _, redone = race("9_0", frames=400, input_lines=drive + ["330 tap 370 125"])
         self.assertLess(abs(float(redone[-1]["x"]) - start_x), 50, "the new race stands at the start")
 
+    def test_a_press_on_frame_0_waits_for_the_race_and_drives(self):
+        # Frame 0 comes before the race is on screen: the press is held until it is, as a key held
+        # down in the window would be, and from then on it is the same as one on frame 1.
+        _, early = race("9_0", frames=300, input_lines=["0 gas down"])
+        _, first = race("9_0", frames=300, input_lines=["1 gas down"])
+        _, still = race("9_0", frames=300, input_lines=[])
+        self.assertGreater(float(early[-1]["x"]), float(still[-1]["x"]) + 100, "the vehicle moves")
+        self.assertEqual([r["x"] for r in early], [r["x"] for r in first])
+
     def test_holding_gas_finishes_a_flat_track(self):
         # Gas pressed as soon as the race is on screen (frame 0 comes before the HUD exists) is held
         # back by the countdown and takes hold once it ends.

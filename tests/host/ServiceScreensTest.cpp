@@ -15,8 +15,10 @@
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/FocusNavigator.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "game/contract/GameServiceIds.h"
@@ -295,6 +297,29 @@ TEST_F(ServiceScreensTest, AScreenLaidOutAgainAfterAResizeMatchesOneOpenedAtTheN
         }
     }
     engine::Director::getInstance()->setOpenGLView(nullptr);
+}
+
+TEST_F(ServiceScreensTest, TheKeyboardsFocusHasOnlyTheCloseButtonWhileAScreenIsUp) {
+    // A menu of the scene beneath, which the keys reach until a screen is laid over it.
+    engine::MenuItem* below = engine::MenuItem::create([](engine::Ref*) {});
+    below->setContentSize({100, 50});
+    engine::Menu* menu = engine::Menu::create(below);
+    beneath->addChild(menu);
+    EXPECT_EQ(engine::FocusNavigator::collectTargets().size(), 1u);
+    services.showAchievements();
+    ServiceScreenLayer* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<engine::FocusTarget> targets = engine::FocusNavigator::collectTargets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].node, screen->getCloseItem());
+    engine::FocusNavigator focus;
+    focus.move(engine::FocusDirection::Down);
+    EXPECT_TRUE(focus.activate()) << "Enter on the close button";
+    EXPECT_EQ(openScreen(), nullptr);
+    driver.step();
+    focus.update();
+    EXPECT_FALSE(focus.hasFocus());
+    EXPECT_EQ(engine::FocusNavigator::collectTargets().size(), 1u) << "the scene's button is back in reach";
 }
 
 TEST(ServiceScreenLayer, WithoutARunningSceneTheShowMethodsOnlyLog) {

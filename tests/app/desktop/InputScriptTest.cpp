@@ -58,6 +58,38 @@ TEST(InputScriptTest, ReadsTouchesGoingDownMovingAndLifting) {
     }
 }
 
+TEST(InputScriptTest, ReadsKeysByTheirNamesInTheWindowsKeyTable) {
+    const struct {
+        const char* line;
+        engine::Key key;
+        bool down;
+    } rows[] = {
+        {"3 key Right down", engine::Key::Right, true},   {"3 key left up", engine::Key::Left, false},
+        {"3 key Up down", engine::Key::Up, true},         {"3 key Down down", engine::Key::Down, true},
+        {"3 key Return down", engine::Key::Enter, true},  {"3 key Space down", engine::Key::Space, true},
+        {"3 key Escape down", engine::Key::Escape, true}, {"3 key Backspace up", engine::Key::Backspace, false},
+        {"3 key R down", engine::Key::R, true},           {"3 key r down", engine::Key::R, true},
+        {"3 key D down", engine::Key::D, true},           {"3 key Keypad Enter", engine::Key::Unknown, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::vector<InputEvent> events;
+        std::string error;
+        const bool read = parseInputScript(std::string(row.line) + "\n", events, error);
+        if (row.key == engine::Key::Unknown) {
+            // A name with a space in it reads as a name and a state, and the state is wrong.
+            EXPECT_FALSE(read);
+            continue;
+        }
+        ASSERT_TRUE(read) << error;
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].frame, 3u);
+        EXPECT_EQ(events[0].control, InputEvent::Control::Key);
+        EXPECT_EQ(events[0].key, row.key);
+        EXPECT_EQ(events[0].down, row.down);
+    }
+}
+
 TEST(InputScriptTest, NamesTheLineItCannotRead) {
     const struct {
         const char* text;
@@ -78,6 +110,12 @@ TEST(InputScriptTest, NamesTheLineItCannotRead) {
         {"5 touch 10 20 press\n", "line 1"},
         {"1 touch 1 2 down\n5 touch nan 20 move\n", "line 2"},
         {"5 touch 10 20 up again\n", "line 1"},
+        {"5 key Return\n", "line 1"},
+        {"5 key Return pressed\n", "line 1"},
+        {"1 key R down\n5 key NoSuchKey down\n", "line 2"},
+        {"5 key F11 down\n", "line 1"},
+        {"5 key Q down\n", "line 1"},
+        {"5 key R down twice\n", "line 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

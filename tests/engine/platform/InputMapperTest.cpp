@@ -1,5 +1,6 @@
 #include "engine/platform/InputMapper.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,9 @@
 #include "engine/runtime/DeviceDispatchers.h"
 #include "engine/runtime/Touch.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -203,6 +207,172 @@ TEST_F(InputMapperTest, TheLeftStickTiltsThePhoneOncePerFrameWhileAPadIsConnecte
     recorder.samples.clear();
     input.deliverAccelerometer(3);
     EXPECT_TRUE(recorder.samples.empty());
+}
+
+TEST_F(InputMapperTest, APressWithNothingToPressYetWaitsAndGoesDownOnceThereIs) {
+    std::optional<Vec2> brake;
+    input.mapKeyToTouch(Key::Left, [&brake] { return brake; });
+    struct Row {
+        const char* what;
+        bool fromGamepad;
+    };
+    const Row rows[] = {{"a key", false}, {"a pad's trigger", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        recorder.events.clear();
+        brake.reset();
+        auto down = [&](bool pressed) {
+            if (row.fromGamepad) {
+                input.gamepadButton(GamepadButton::LeftTrigger, pressed);
+            } else if (pressed) {
+                input.keyDown(Key::Left);
+            } else {
+                input.keyUp(Key::Left);
+            }
+        };
+        down(true);
+        input.deliverHeldTouches();
+        EXPECT_TRUE(recorder.events.empty());
+        EXPECT_EQ(input.getWaitingPressCount(), 1u);
+        down(true);  // still the same press
+        brake = Vec2(30, 40);
+        input.deliverHeldTouches();
+        ASSERT_EQ(recorder.events.size(), 2u);
+        EXPECT_EQ(phaseOf(0), "began");
+        EXPECT_EQ(recorder.events[0].substr(recorder.events[0].rfind(' ')), " 30,40");
+        EXPECT_EQ(phaseOf(1), "moved") << "held, like any other";
+        EXPECT_EQ(input.getWaitingPressCount(), 0u);
+        down(false);
+        EXPECT_EQ(phaseOf(2), "ended");
+
+        // Let go before there was anything to press: nothing ever goes down.
+        recorder.events.clear();
+        brake.reset();
+        down(true);
+        down(false);
+        brake = Vec2(30, 40);
+        input.deliverHeldTouches();
+        EXPECT_TRUE(recorder.events.empty());
+    }
+    // Losing the focus lets go of a waiting press as of a held one.
+    brake.reset();
+    input.keyDown(Key::Left);
+    input.cancelAll();
+    brake = Vec2(30, 40);
+    input.deliverHeldTouches();
+    EXPECT_EQ(input.getWaitingPressCount(), 0u);
+    EXPECT_EQ(input.getActiveTouchCount(), 0u);
+}
+
+TEST_F(InputMapperTest, OnAMenuTheArrowsAndThePadMoveTheFocusAndEnterPressesItWhilePlayingTheyDrive) {
+    std::vector<std::string> pressed;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Menu* menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    scene->addChild(menu);
+    engine::MenuItem* top = engine::MenuItem::create([&pressed](engine::Ref*) { pressed.push_back("top"); });
+    engine::MenuItem* bottom = engine::MenuItem::create([&pressed](engine::Ref*) { pressed.push_back("bottom"); });
+    for (engine::MenuItem* item : {top, bottom}) {
+        item->setContentSize({100, 50});
+        menu->addChild(item);
+    }
+    top->setPosition(640, 500);
+    bottom->setPosition(640, 200);
+    director()->runWithScene(scene);
+    driver.step();
+    // The menu hears touches first and would take them: keep it out of the way of the recorder.
+    menu->setTouchEnabled(false);
+
+    bool onMenu = true;
+    input.setMenuCheck([&onMenu] { return onMenu; });
+    input.keyDown(Key::Down);
+    EXPECT_EQ(input.getFocus().getFocusedNode(), top);
+    input.keyDown(Key::Down);
+    EXPECT_EQ(input.getFocus().getFocusedNode(), bottom);
+    input.gamepadButton(GamepadButton::DpadUp, true);
+    input.gamepadButton(GamepadButton::DpadUp, false);
+    EXPECT_EQ(input.getFocus().getFocusedNode(), top);
+    input.keyDown(Key::Enter);
+    input.keyDown(Key::Space);
+    input.gamepadButton(GamepadButton::South, true);
+    input.gamepadButton(GamepadButton::South, false);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"top", "top", "top"}));
+    EXPECT_TRUE(recorder.events.empty()) << "no touch on a menu";
+
+    onMenu = false;
+    input.keyDown(Key::Right);
+    input.keyUp(Key::Right);
+    input.gamepadButton(GamepadButton::South, true);  // the pad's gas
+    input.gamepadButton(GamepadButton::South, false);
+    input.keyDown(Key::Enter);  // nothing to press while playing
+    ASSERT_EQ(recorder.events.size(), 4u);
+    EXPECT_EQ(recorder.events[2].substr(recorder.events[2].rfind(' ')), " 1200,100");
+    EXPECT_EQ(pressed.size(), 3u);
+    EXPECT_EQ(input.getFocus().getFocusedNode(), top) << "the focus waits for the next menu";
+
+    input.mouseDown({1, 1});
+    EXPECT_FALSE(input.getFocus().hasFocus()) << "the mouse takes the highlight away";
+    input.mouseUp({1, 1});
+}
+
+TEST_F(InputMapperTest, AKeyMappedToAnActionRunsItBeforeAnythingElseItWouldDo) {
+    int restarts = 0;
+    int escapes = 0;
+    input.mapKeyToAction(Key::R, [&restarts] { ++restarts; });
+    input.mapKeyToAction(Key::Escape, [&escapes] { ++escapes; });
+    input.mapKeyToAction(Key::Right, [&restarts] { ++restarts; });
+    input.keyDown(Key::R);
+    input.keyDown(Key::Escape);
+    input.keyDown(Key::Right);
+    input.keyUp(Key::Right);
+    EXPECT_EQ(restarts, 2);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_TRUE(recorder.events.empty()) << "neither the back key nor the gas";
+    input.mapKeyToAction(Key::Escape, nullptr);
+    input.mapKeyToAction(Key::Right, nullptr);
+    input.keyDown(Key::Escape);
+    input.keyDown(Key::Right);
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0], "back");
+    EXPECT_EQ(phaseOf(1), "began");
+}
+
+TEST_F(InputMapperTest, AKeyHeldWhileItsButtonGoesAwayPressesAgainOnTheNextScreen) {
+    std::optional<Vec2> gasButton = Vec2(1200, 100);
+    input.mapKeyToTouch(Key::Right, [&gasButton] { return gasButton; });
+    for (bool fromGamepad : {false, true}) {
+        SCOPED_TRACE(fromGamepad ? "the pad's trigger" : "the key");
+        director()->getTouchDispatcher()->addTargetedDelegate(&recorder, 0, true);
+        gasButton = Vec2(1200, 100);
+        if (fromGamepad) {
+            input.gamepadButton(GamepadButton::RightTrigger, true);
+        } else {
+            input.keyDown(Key::Right);
+        }
+        ASSERT_EQ(input.getActiveTouchCount(), 1u);
+        // The screen goes, and with it whoever took the touch; the next one is not there yet.
+        director()->getTouchDispatcher()->removeDelegate(&recorder);
+        gasButton.reset();
+        input.deliverHeldTouches();
+        EXPECT_EQ(input.getActiveTouchCount(), 0u);
+        EXPECT_EQ(input.getWaitingPressCount(), 1u);
+        Recorder next;
+        director()->getTouchDispatcher()->addTargetedDelegate(&next, 0, true);
+        gasButton = Vec2(1100, 90);
+        input.deliverHeldTouches();
+        ASSERT_FALSE(next.events.empty());
+        EXPECT_EQ(next.events[0].substr(0, next.events[0].find(' ')), "began");
+        EXPECT_EQ(next.events[0].substr(next.events[0].rfind(' ')), " 1100,90");
+        EXPECT_EQ(input.getWaitingPressCount(), 0u);
+        if (fromGamepad) {
+            input.gamepadButton(GamepadButton::RightTrigger, false);
+        } else {
+            input.keyUp(Key::Right);
+        }
+        EXPECT_EQ(next.events.back().substr(0, next.events.back().find(' ')), "ended");
+        EXPECT_EQ(input.getActiveTouchCount(), 0u);
+        director()->getTouchDispatcher()->removeDelegate(&next);
+    }
 }
 
 }  // namespace

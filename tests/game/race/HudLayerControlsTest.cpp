@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/runtime/DeviceDispatchers.h"
@@ -339,4 +340,57 @@ TEST_F(HudLayerControlsTest, MenuButtonsHearTheirTouchesFirst) {
     // A touch beside the menus reaches the HUD.
     tap({320, 180});
     EXPECT_FALSE(hud->getIsTiltHintShowing());
+}
+
+TEST_F(HudLayerControlsTest, TheControlButtonsLookHeldWhileAFingerIsOnThem) {
+    installArtwork();
+    ASSERT_NE(makeHud(), nullptr);
+    engine::Sprite* sprites[] = {hud->getGasButtonSprite(), hud->getBrakeButtonSprite(),
+                                 hud->getLeanForwardButtonSprite(), hud->getLeanBackButtonSprite()};
+    const engine::Vec2 gas = centreOf(hud->getGasRect());
+    const engine::Vec2 brake = centreOf(hud->getBrakeRect());
+    const engine::Vec2 forward = centreOf(hud->getLeanForwardRect());
+    const engine::Vec2 back = centreOf(hud->getLeanBackRect());
+    const engine::Vec2 nowhere(640, 360);
+    auto heldLook = [&] {
+        std::string look;
+        for (engine::Sprite* sprite : sprites) {
+            EXPECT_TRUE(sprite->getOpacity() == HudLayer::kHeldControlOpacity ||
+                        sprite->getOpacity() == HudLayer::kControlOpacity);
+            look += sprite->getOpacity() == HudLayer::kHeldControlOpacity ? "H" : "-";
+        }
+        return look;
+    };
+    EXPECT_EQ(heldLook(), "----");
+    // Each row is one step of two fingers (ids 0 and 1); the look is gas, brake, forward, back.
+    const struct {
+        const char* what;
+        char phase;  // b(egan), m(oved), e(nded)
+        int finger;
+        engine::Vec2 at;
+        const char* look;
+    } steps[] = {
+        {"gas during the countdown: held, though the brake stays on", 'b', 0, gas, "H---"},
+        {"a second finger on lean forward", 'b', 1, forward, "H-H-"},
+        {"the first slides onto the brake", 'm', 0, brake, "-HH-"},
+        {"and off every button", 'm', 0, nowhere, "--H-"},
+        {"the second slides onto lean back", 'm', 1, back, "---H"},
+        {"both lift", 'e', 1, back, "----"},
+        {"", 'e', 0, nowhere, "----"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.phase == 'b') touchBegan(step.finger, step.at);
+        if (step.phase == 'm') touchMoved(step.finger, step.at);
+        if (step.phase == 'e') touchEnded(step.finger, step.at);
+        EXPECT_EQ(heldLook(), step.look);
+    }
+    EXPECT_TRUE(hud->getIsBrakePressed()) << "the look changes nothing of the countdown's brake";
+
+    // Balanced by tilting, the lean areas are no buttons: nothing there looks held.
+    writeOptions("0.50", "0");
+    hud->updateUserControls();
+    touchBegan(0, forward);
+    EXPECT_EQ(heldLook(), "----");
+    touchEnded(0, forward);
 }

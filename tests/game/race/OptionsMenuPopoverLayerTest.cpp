@@ -15,6 +15,7 @@
 #include "engine/base/String.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/FocusNavigator.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/audio/SimpleAudioEngine.h"
@@ -422,4 +423,46 @@ TEST_F(OptionsPopoverTest, APopoverLaidOutAgainAfterAResizeMatchesOneOpenedAtThe
             }
         }
     }
+}
+
+TEST_F(OptionsPopoverTest, TheKeyboardsFocusGoesOverItsButtonsAndNeverToTheHudBeneath) {
+    ASSERT_NE(makeHud(), nullptr);
+    runCountdown();
+    EXPECT_FALSE(engine::FocusNavigator::collectTargets().empty()) << "the HUD's pause button";
+    CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(true);
+    OptionsMenuPopoverLayer* popover = currentPopover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(popover->getIsTouchBalanceSelected());
+    EXPECT_EQ(engine::FocusNavigator::collectTargets().size(), 3u) << "tilt, touch and exit alone";
+
+    // Down comes in on the exit button at the top, then goes to tilt and on to touch.
+    engine::FocusNavigator focus;
+    auto focusedAt = [&focus] {
+        const engine::Node* node = focus.getFocusedNode();
+        return node ? node->getPosition() : engine::Vec2(-1, -1);
+    };
+    auto rectCentre = [](const engine::Rect& r) { return engine::Vec2(r.getMidX(), r.getMidY()); };
+    focus.move(engine::FocusDirection::Down);
+    EXPECT_EQ(focusedAt(), rectCentre(popover->getExitButtonRect()));
+    focus.move(engine::FocusDirection::Down);
+    EXPECT_EQ(focusedAt(), rectCentre(popover->getTiltButtonRect()));
+    // Pressed, tilt is chosen; the highlight goes over to the sprite that now shows the button.
+    focus.activate();
+    EXPECT_FALSE(popover->getIsTouchBalanceSelected());
+    focus.update();
+    ASSERT_NE(focus.getFocusedNode(), nullptr);
+    EXPECT_TRUE(focus.getFocusedNode()->isVisible());
+    EXPECT_EQ(focusedAt(), rectCentre(popover->getTiltButtonRect()));
+    focus.move(engine::FocusDirection::Down);
+    EXPECT_EQ(focusedAt(), rectCentre(popover->getTouchButtonRect()));
+    focus.move(engine::FocusDirection::Up);
+    focus.move(engine::FocusDirection::Up);
+    EXPECT_EQ(focusedAt(), rectCentre(popover->getExitButtonRect()));
+    // The exit saves the choice and closes the popover; the focus goes with it.
+    engine::RefPtr<OptionsMenuPopoverLayer> kept(popover);
+    focus.activate();
+    EXPECT_EQ(currentPopover(), nullptr);
+    EXPECT_EQ(savedValue(OptionsMenuPopoverLayer::kTouchControlEnabled), "0");
+    focus.update();
+    EXPECT_FALSE(focus.hasFocus());
 }
