@@ -249,6 +249,8 @@ private:
     /// The pedal each finger on the screen pressed last, by touch id: a finger that slid onto a pedal
     /// lets go of it wherever it is lifted.
     std::unordered_map<int, Pedal> pedalUnderFinger;
+    /// The touch id of the finger that set the balance last, or -1.
+    int balanceFinger = -1;
     /// Where each finger on the screen is now, by touch id.
     std::unordered_map<int, engine::Vec2> fingerLocations;
     float controlButtonSize = 0;

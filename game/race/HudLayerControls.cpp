@@ -165,8 +165,10 @@ bool HudLayer::onTouchBegan(engine::Touch* touch) {
     if (touchBalanceEnabled) {
         if (leanForwardRect.containsPoint(location)) {
             balanceInput = 1;
+            balanceFinger = touch->getId();
         } else if (leanBackRect.containsPoint(location)) {
             balanceInput = -1;
+            balanceFinger = touch->getId();
         }
     }
     applyRaceStateOverride();
@@ -197,9 +199,11 @@ void HudLayer::onTouchMoved(engine::Touch* touch) {
         bool onLean = false;
         if (leanForwardRect.containsPoint(location)) {
             balanceInput = 1;
+            balanceFinger = touch->getId();
             onLean = true;
         } else if (leanBackRect.containsPoint(location)) {
             balanceInput = -1;
+            balanceFinger = touch->getId();
             onLean = true;
         }
         // ... and one that slid from a pedal onto a balance button lets go of the pedal.
@@ -232,7 +236,11 @@ void HudLayer::onTouchEnded(engine::Touch* touch) {
     if (touchBalanceEnabled) {
         if (leanForwardRect.containsPoint(location) || leanForwardRect.containsPoint(start)) balanceInput = 0;
         if (leanBackRect.containsPoint(location) || leanBackRect.containsPoint(start)) balanceInput = 0;
+        // The finger that set the balance lets go of it wherever it lifts, even where the buttons
+        // have moved away from under it (the window changed size while it was held).
+        if (touch->getId() == balanceFinger) balanceInput = 0;
     }
+    if (touch->getId() == balanceFinger) balanceFinger = -1;
     applyRaceStateOverride();
     showHeldButtons();
 }

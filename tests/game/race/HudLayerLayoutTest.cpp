@@ -283,6 +283,36 @@ TEST_F(HudLayerLayoutTest, TheMinimapFollowsTheWindowAndTheHudKeepsItsRaceState)
     runCountdown();
 }
 
+TEST_F(HudLayerLayoutTest, AButtonHeldThroughAResizeLetsGoWhereverItsFingerLifts) {
+    installArtwork();
+    ASSERT_NE(makeHud(), nullptr);
+    runCountdown();
+    const struct {
+        const char* name;
+        const engine::Rect& (HudLayer::*rect)() const;
+    } buttons[] = {{"gas", &HudLayer::getGasRect},
+                   {"lean forward", &HudLayer::getLeanForwardRect},
+                   {"lean back", &HudLayer::getLeanBackRect}};
+    const engine::Size sizes[] = {{1100, 450}, {400, 700}};
+    for (const auto& button : buttons) {
+        for (const engine::Size& size : sizes) {
+            SCOPED_TRACE(std::string(button.name) + " through a resize to " +
+                         std::to_string(static_cast<int>(size.width)) + "x" +
+                         std::to_string(static_cast<int>(size.height)));
+            director()->setFrameSize({1280, 720});
+            const engine::Rect& r = (hud->*button.rect)();
+            const engine::Vec2 held(r.getMidX(), r.getMidY());
+            touchBegan(0, held);
+            ASSERT_TRUE(hud->getIsGasPressed() || hud->getBalanceInput() != 0);
+            director()->setFrameSize(size);
+            ASSERT_FALSE((hud->*button.rect)().containsPoint(held)) << "the button moved from under the finger";
+            touchEnded(0, held);
+            EXPECT_FALSE(hud->getIsGasPressed());
+            EXPECT_EQ(hud->getBalanceInput(), 0);
+        }
+    }
+}
+
 TEST_F(HudLayerLayoutTest, TheMinimapNeverCoversAControlButton) {
     installArtwork();
     const struct {
