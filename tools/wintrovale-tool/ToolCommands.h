@@ -15,6 +15,10 @@ int runGhostCommand(const std::vector<std::string>& arguments);
 /// track FILE [--resources DIR]: the track the level builder makes of the level script FILE.
 int runTrackCommand(const std::vector<std::string>& arguments);
 
+/// loudness FILE: integrated loudness (BS.1770, LUFS), true peak (dBTP) and loudness per second of a
+/// 16-bit WAV or MP3 file.
+int runLoudnessCommand(const std::vector<std::string>& arguments);
+
 /// assets-sheet OUT.png: every generated image and frame on one labelled PNG (builds that generate assets).
 int runAssetsSheetCommand(const std::vector<std::string>& arguments);
 

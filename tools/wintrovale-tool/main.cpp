@@ -22,6 +22,7 @@ const SubCommand kSubCommands[] = {
     {"prefs", runPrefsCommand, "prefs FILE [--resources DIR] [--key FILE]"},
     {"track", runTrackCommand, "track FILE [--resources DIR]"},
     {"ghost", runGhostCommand, "ghost FILE"},
+    {"loudness", runLoudnessCommand, "loudness FILE.wav|FILE.mp3"},
 #ifdef WINTROVALE_HAS_ASSET_GENERATOR
     {"assets-sheet", runAssetsSheetCommand, "assets-sheet OUT.png"},
 #endif

@@ -1,0 +1,71 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ToolArguments.h"
+#include "ToolCommands.h"
+#include "engine/audio/LoudnessMeter.h"
+#include "host/desktop/audio/Mp3Decoder.h"
+#include "host/desktop/audio/WavFile.h"
+
+namespace {
+
+constexpr size_t kMaxSoundFileBytes = 256u << 20;
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool decodeSamples(const std::string& name, std::string bytes, std::vector<float>& samples, int& channels, int& rate,
+                   std::string& error) {
+    if (endsWith(name, ".mp3")) {
+        host::Mp3Decoder decoder;
+        if (!decoder.open(std::move(bytes), error)) return false;
+        channels = decoder.getChannels();
+        rate = decoder.getSampleRate();
+        std::vector<int16_t> piece(8192 * 2);
+        while (!decoder.isAtEnd()) {
+            const size_t frames = decoder.read(piece.data(), 8192);
+            for (size_t i = 0; i < frames * channels; ++i) samples.push_back(piece[i] / 32768.0f);
+        }
+        if (decoder.isFailed()) error = decoder.getError();
+        return !decoder.isFailed();
+    }
+    host::WavFile wav;
+    if (!host::WavFile::decode(bytes, wav, error)) return false;
+    channels = wav.getChannels();
+    rate = wav.getSampleRate();
+    for (int16_t sample : wav.getSamples()) samples.push_back(sample / 32768.0f);
+    return true;
+}
+
+}  // namespace
+
+int runLoudnessCommand(const std::vector<std::string>& arguments) {
+    static const char* kUsage = "usage: wintrovale-tool loudness FILE.wav|FILE.mp3";
+    ToolArguments parsed;
+    if (!parseToolArguments(arguments, {}, parsed)) return fail(kUsage);
+    std::string bytes, error;
+    if (!readInputFile(parsed.file, kMaxSoundFileBytes, bytes)) return fail("cannot read " + parsed.file);
+    std::vector<float> samples;
+    int channels = 0, rate = 0;
+    if (!decodeSamples(parsed.file, std::move(bytes), samples, channels, rate, error))
+        return fail("cannot decode " + parsed.file + ": " + error);
+    engine::LoudnessMeter meter(rate, channels);
+    meter.addSamples(samples.data(), samples.size() / static_cast<size_t>(channels));
+    std::string perSecond;
+    for (double second : meter.getLoudnessPerSecond()) perSecond += (perSecond.empty() ? "" : ",") + number(second);
+    std::printf(
+        "{\"channels\":%d,\"sampleRate\":%d,\"seconds\":%.3f,\"integratedLoudness\":%s,\"maxShortTermLoudness\":%s,"
+        "\"truePeak\":%s,\"samplePeak\":%s,\"loudnessPerSecond\":[%s]}\n",
+        channels, rate, static_cast<double>(samples.size()) / channels / rate,
+        number(meter.getIntegratedLoudness()).c_str(), number(meter.getMaxShortTermLoudness()).c_str(),
+        number(meter.getTruePeak()).c_str(), number(meter.getSamplePeak()).c_str(), perSecond.c_str());
+    return 0;
+}
