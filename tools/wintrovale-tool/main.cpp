@@ -23,6 +23,7 @@ const SubCommand kSubCommands[] = {
     {"track", runTrackCommand, "track FILE [--resources DIR]"},
     {"ghost", runGhostCommand, "ghost FILE"},
     {"loudness", runLoudnessCommand, "loudness FILE.wav|FILE.mp3"},
+    {"song-similarity", runSongSimilarityCommand, "song-similarity FILE FILE..."},
 #ifdef WINTROVALE_HAS_ASSET_GENERATOR
     {"assets-sheet", runAssetsSheetCommand, "assets-sheet OUT.png"},
 #endif

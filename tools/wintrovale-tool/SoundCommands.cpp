@@ -4,6 +4,7 @@
 
 #include "ToolArguments.h"
 #include "ToolCommands.h"
+#include "engine/audio/Chromagram.h"
 #include "engine/audio/LoudnessMeter.h"
 #include "host/desktop/audio/Mp3Decoder.h"
 #include "host/desktop/audio/WavFile.h"
@@ -45,18 +46,28 @@ bool decodeSamples(const std::string& name, std::string bytes, std::vector<float
     return true;
 }
 
+bool readSamples(const std::string& file, std::vector<float>& samples, int& channels, int& rate) {
+    std::string bytes, error;
+    if (!readInputFile(file, kMaxSoundFileBytes, bytes)) {
+        fail("cannot read " + file);
+        return false;
+    }
+    if (!decodeSamples(file, std::move(bytes), samples, channels, rate, error)) {
+        fail("cannot decode " + file + ": " + error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int runLoudnessCommand(const std::vector<std::string>& arguments) {
     static const char* kUsage = "usage: wintrovale-tool loudness FILE.wav|FILE.mp3";
     ToolArguments parsed;
     if (!parseToolArguments(arguments, {}, parsed)) return fail(kUsage);
-    std::string bytes, error;
-    if (!readInputFile(parsed.file, kMaxSoundFileBytes, bytes)) return fail("cannot read " + parsed.file);
     std::vector<float> samples;
     int channels = 0, rate = 0;
-    if (!decodeSamples(parsed.file, std::move(bytes), samples, channels, rate, error))
-        return fail("cannot decode " + parsed.file + ": " + error);
+    if (!readSamples(parsed.file, samples, channels, rate)) return 1;
     engine::LoudnessMeter meter(rate, channels);
     meter.addSamples(samples.data(), samples.size() / static_cast<size_t>(channels));
     std::string perSecond;
@@ -67,5 +78,39 @@ int runLoudnessCommand(const std::vector<std::string>& arguments) {
         channels, rate, static_cast<double>(samples.size()) / channels / rate,
         number(meter.getIntegratedLoudness()).c_str(), number(meter.getMaxShortTermLoudness()).c_str(),
         number(meter.getTruePeak()).c_str(), number(meter.getSamplePeak()).c_str(), perSecond.c_str());
+    return 0;
+}
+
+int runSongSimilarityCommand(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2) return fail("usage: wintrovale-tool song-similarity FILE FILE...");
+    std::vector<engine::Chromagram> songs;
+    for (const std::string& file : arguments) {
+        std::vector<float> samples;
+        int channels = 0, rate = 0;
+        if (!readSamples(file, samples, channels, rate)) return 1;
+        std::vector<float> mono(samples.size() / static_cast<size_t>(channels));
+        for (size_t i = 0; i < mono.size(); ++i) {
+            for (int c = 0; c < channels; ++c) mono[i] += samples[i * channels + c] / static_cast<float>(channels);
+        }
+        songs.emplace_back(mono, rate);
+    }
+    std::string pairs;
+    double closest = -1;
+    size_t closestA = 0, closestB = 0;
+    for (size_t a = 0; a < songs.size(); ++a) {
+        for (size_t b = a + 1; b < songs.size(); ++b) {
+            const double similarity = engine::Chromagram::similarity(songs[a], songs[b]);
+            char entry[96];
+            std::snprintf(entry, sizeof entry, "%s[%zu,%zu,%.4f,%.4f]", pairs.empty() ? "" : ",", a, b, similarity,
+                          engine::Chromagram::profileSimilarity(songs[a], songs[b]));
+            pairs += entry;
+            if (similarity > closest) {
+                closest = similarity;
+                closestA = a;
+                closestB = b;
+            }
+        }
+    }
+    std::printf("{\"closest\":[%zu,%zu,%.4f],\"pairs\":[%s]}\n", closestA, closestB, closest, pairs.c_str());
     return 0;
 }
