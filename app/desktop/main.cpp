@@ -14,6 +14,7 @@
 #include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
+#include "app/desktop/RaceFrameClock.h"
 #include "app/desktop/RaceInputDriver.h"
 #include "engine/base/ApplicationName.h"
 #include "engine/base/FileUtils.h"
@@ -130,6 +131,7 @@ int runBenchmark(const DesktopOptions& options) {
         if (!offscreen->open(platformSettings)) return 1;
         platform = std::move(offscreen);
     }
+    const RaceFrameClock frameClock(platformSettings.fixedFrameSeconds);
     DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
     RaceInputDriver input(std::move(events));
