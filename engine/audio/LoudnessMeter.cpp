@@ -51,9 +51,11 @@ void LoudnessMeter::addSamples(const float* interleaved, size_t frames) {
             Channel& channel = filters_[c];
             const double weighted = channel.cut.process(channel.shelf.process(sample));
             stepSum_ += weighted * weighted;
+            totalSum_ += weighted * weighted;
             samplePeak_ = std::max(samplePeak_, std::fabs(sample));
             truePeak_ = std::max(truePeak_, channel.peak.push(sample));
         }
+        ++totalFrames_;
         if (++stepFill_ == stepFrames_) {
             steps_.push_back(stepSum_);
             stepSum_ = 0;
@@ -90,6 +92,10 @@ double LoudnessMeter::getIntegratedLoudness() const {
         ++gated;
     }
     return gated ? loudnessOf(gatedSum / gated) : kSilence;
+}
+
+double LoudnessMeter::getUngatedLoudness() const {
+    return totalFrames_ ? loudnessOf(totalSum_ / static_cast<double>(totalFrames_)) : kSilence;
 }
 
 std::vector<double> LoudnessMeter::getLoudnessPerSecond() const {

@@ -27,6 +27,9 @@ public:
 
     /// Gated integrated loudness of everything so far, in LUFS (kSilence when every block is gated).
     double getIntegratedLoudness() const;
+    /// K-weighted loudness of everything so far without gates or blocks: for sounds shorter than a
+    /// block (a click, a beep), where the integrated loudness has nothing to measure.
+    double getUngatedLoudness() const;
     /// The K-weighted loudness of each whole second so far (not gated; kSilence for a silent one).
     std::vector<double> getLoudnessPerSecond() const;
     /// The largest short-term loudness (3 s windows, every 100 ms) in LUFS.
@@ -77,6 +80,8 @@ private:
     std::vector<double> steps_;
     double stepSum_ = 0;
     size_t stepFill_ = 0;
+    double totalSum_ = 0;
+    size_t totalFrames_ = 0;
     float truePeak_ = 0;
     float samplePeak_ = 0;
 };

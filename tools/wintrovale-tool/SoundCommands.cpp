@@ -73,11 +73,13 @@ int runLoudnessCommand(const std::vector<std::string>& arguments) {
     std::string perSecond;
     for (double second : meter.getLoudnessPerSecond()) perSecond += (perSecond.empty() ? "" : ",") + number(second);
     std::printf(
-        "{\"channels\":%d,\"sampleRate\":%d,\"seconds\":%.3f,\"integratedLoudness\":%s,\"maxShortTermLoudness\":%s,"
+        "{\"channels\":%d,\"sampleRate\":%d,\"seconds\":%.3f,\"integratedLoudness\":%s,\"ungatedLoudness\":%s,"
+        "\"maxShortTermLoudness\":%s,"
         "\"truePeak\":%s,\"samplePeak\":%s,\"loudnessPerSecond\":[%s]}\n",
         channels, rate, static_cast<double>(samples.size()) / channels / rate,
-        number(meter.getIntegratedLoudness()).c_str(), number(meter.getMaxShortTermLoudness()).c_str(),
-        number(meter.getTruePeak()).c_str(), number(meter.getSamplePeak()).c_str(), perSecond.c_str());
+        number(meter.getIntegratedLoudness()).c_str(), number(meter.getUngatedLoudness()).c_str(),
+        number(meter.getMaxShortTermLoudness()).c_str(), number(meter.getTruePeak()).c_str(),
+        number(meter.getSamplePeak()).c_str(), perSecond.c_str());
     return 0;
 }
 

@@ -50,6 +50,7 @@ TEST(LoudnessMeter, SteadySinesReadTheirReferenceLoudness) {
         const LoudnessMeter meter =
             measure(sine(row.frequency, row.seconds, fromDecibels(row.amplitudeDb), 0, row.rate), row.rate);
         EXPECT_NEAR(meter.getIntegratedLoudness(), row.lufs, 0.05);
+        EXPECT_NEAR(meter.getUngatedLoudness(), row.lufs, 0.05);
         EXPECT_NEAR(meter.getSamplePeak(), row.amplitudeDb, 0.01);
     }
     std::vector<float> leftOnly = sine(1000, 10, 1.0);
@@ -71,6 +72,10 @@ TEST(LoudnessMeter, TheGatesLeaveOutQuietPassages) {
         EXPECT_NEAR(measure(signal).getIntegratedLoudness(), -23.0, 0.1);
     }
     EXPECT_EQ(measure(std::vector<float>(2 * kRate * 5, 0.0f)).getIntegratedLoudness(), LoudnessMeter::kSilence);
+    // A tenth of a second is too short for a block; the ungated figure still reads it.
+    const LoudnessMeter blip = measure(sine(1000, 0.1, fromDecibels(-20)));
+    EXPECT_EQ(blip.getIntegratedLoudness(), LoudnessMeter::kSilence);
+    EXPECT_NEAR(blip.getUngatedLoudness(), -20.0, 0.3);
     EXPECT_EQ(measure(sine(1000, 5, fromDecibels(-75))).getIntegratedLoudness(), LoudnessMeter::kSilence)
         << "below the absolute gate";
 }
