@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "AudioFiles.h"
 #include "engine/audio/LoudnessMeter.h"
 #include "engine/audio/TruePeakLimiter.h"
 
@@ -81,6 +82,32 @@ void masterStereo(Buffer& left, Buffer& right, double lufs, double ceilingDb) {
         left[i] = stereo[2 * i];
         right[i] = stereo[2 * i + 1];
     }
+}
+
+std::string masterSong(Buffer& left, Buffer& right, double lufs, double ceilingDb, int kilobitsPerSecond) {
+    const Buffer originalLeft = left, originalRight = right;
+    // Limited a little under the ceiling, which the encoder's ripple then mostly stays under; what
+    // the encoder changes in loudness is made up on the next round.
+    double target = lufs;
+    std::string bytes;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        left = originalLeft;
+        right = originalRight;
+        masterStereo(left, right, target, ceilingDb - 0.5);
+        bytes = encodeMp3(left, right, kilobitsPerSecond);
+        Buffer decodedLeft, decodedRight;
+        if (bytes.empty() || !decodeMp3(bytes, decodedLeft, decodedRight)) return {};
+        const double over = truePeakOf(decodedLeft, decodedRight) - ceilingDb;
+        const double missing = lufs - loudnessOf(decodedLeft, decodedRight);
+        if (over > 0) {
+            target -= over + 0.05;
+        } else if (missing > 0.05) {
+            target += missing;
+        } else {
+            break;
+        }
+    }
+    return bytes;
 }
 
 void applyGain(Buffer& left, Buffer& right, double decibels) {

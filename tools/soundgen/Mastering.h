@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Dsp.h"
 
 namespace soundgen {
@@ -18,6 +20,11 @@ double truePeakOf(const Buffer& left, const Buffer& right);
 /// took, until it lands within a few hundredths of a LU.
 void masterMono(Buffer& mono, double lufs, double ceilingDb);
 void masterStereo(Buffer& left, Buffer& right, double lufs, double ceilingDb);
+
+/// The bytes of a song as the game gets it: brought to `lufs`, limited, encoded as MP3 at
+/// `kilobitsPerSecond`, and turned down and encoded again for as long as the decoded file's true
+/// peak passes `ceilingDb` (the encoder moves peaks). Empty if encoding fails.
+std::string masterSong(Buffer& left, Buffer& right, double lufs, double ceilingDb, int kilobitsPerSecond);
 
 /// Scales both channels by `decibels`.
 void applyGain(Buffer& left, Buffer& right, double decibels);
