@@ -13,7 +13,7 @@ namespace host {
 class OutputStage {
 public:
     /// In decibels, applied to the whole mix.
-    static constexpr float kMakeUpGainDb = 19.0f;
+    static constexpr float kMakeUpGainDb = 21.5f;
     /// The true-peak ceiling, in dBTP.
     static constexpr float kCeilingDb = -1.0f;
 
