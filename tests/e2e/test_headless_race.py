@@ -233,8 +233,8 @@ class HeadlessRaceAudioTest(unittest.TestCase):
         self.assertEqual(len(left), self.FRAMES * rate // 60)
 
     def test_effects_alone_are_the_countdown_beeps_and_a_rising_engine_note(self):
-        # At an effect gain where the desktop's limiter leaves the idling engine and the beeps alone.
-        rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "0.5", "0")
+        # At an effect gain where the desktop's limiter leaves the engine and the beeps alone.
+        rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "0.3", "0")
         # "C5.wav" at pitch 0.6 for each light, every 0.4 s, then at 1.2 for the start. Each beep
         # starts well above the tail of the one before it.
         tick, go = 523.25 * 0.6, 523.25 * 1.2
@@ -251,16 +251,18 @@ class HeadlessRaceAudioTest(unittest.TestCase):
             return max(range(25, 131), key=lambda f: amplitude(left, rate, f, start, 0.5))
         self.assertLess(engine_note(1.0), 50)
         self.assertGreater(engine_note(3.0), 80)
-        # Between two beeps the idling engine is alone.
-        self.assertGreater(rms(left, rate, 3.0, 0.5), 2 * rms(left, rate, 1.1, 0.1))
+        # The note itself, which the beeps (played slowly, they overlap) leave alone, is louder at speed.
+        self.assertGreater(amplitude(left, rate, engine_note(3.0), 3.0, 0.5),
+                           2 * amplitude(left, rate, engine_note(1.0), 1.0, 0.5))
 
     def test_music_alone_plays_without_the_beeps(self):
         rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "0", "1")
         for start in (0.5, 2.5, 6.0):
             with self.subTest(second=start):
                 self.assertGreater(rms(left, rate, start, 0.5), 0.005)
+        # The songs have notes near the beep's pitch too, but far softer than a beep (0.1 and more).
         tick = 523.25 * 0.6
-        self.assertLess(amplitude(left, rate, tick, 0.4, 0.1), 0.002)
+        self.assertLess(amplitude(left, rate, tick, 0.4, 0.1), 0.03)
 
     def test_a_crash_run_records_the_crash_sound(self):
         # The kicker run twice, the second time with the crash sounds made silent: the recordings are
