@@ -21,6 +21,8 @@ int runLoudnessCommand(const std::vector<std::string>& arguments);
 /// song-similarity FILE FILE...: the chroma cosine similarity of every pair of songs (indices from 0)
 /// and the closest pair.
 int runSongSimilarityCommand(const std::vector<std::string>& arguments);
+/// spectrogram FILE OUT.png: a grey spectrogram of a sound file (time across, 40 Hz to 16 kHz up).
+int runSpectrogramCommand(const std::vector<std::string>& arguments);
 
 /// assets-sheet OUT.png: every generated image and frame on one labelled PNG (builds that generate assets).
 int runAssetsSheetCommand(const std::vector<std::string>& arguments);
