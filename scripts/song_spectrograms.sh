@@ -1,6 +1,6 @@
 #!/bin/sh
-# Draws the spectrograms in docs/ of three of the generated songs (a verse-and-chorus song, a
-# build-and-drop song and one with a pre-chorus), from a build that generated its sounds:
+# Draws the spectrograms in docs/ of three of the generated songs, from a build that generated
+# its sounds:
 #   scripts/song_spectrograms.sh [BUILD_DIR]
 set -e
 build="${1:-build}"
