@@ -213,8 +213,10 @@ TEST(SynthTest, TheCrashIsTheLoudestEffect) {
 TEST(SynthTest, TheGrowlsHaveALowBodyAndTheEngineCarriesToSmallSpeakers) {
     for (uint64_t variant : {1, 2, 3}) {
         SCOPED_TRACE(variant);
-        // A bear's chest: a real share of the power under 150 Hz.
-        EXPECT_GT(powerShare(bearGrowl(variant), 20, 150), 0.25);
+        // A bear's chest: a real share of the power under 150 Hz (a twentieth before).
+        const Buffer growl = bearGrowl(variant);
+        EXPECT_GT(powerShare(growl, 20, 150), 0.25);
+        EXPECT_GT(powerShare(growl, 150, 2000), 0.25) << "with the voice still above it";
     }
     // A small speaker gives little under 200 Hz: the engine's note must live above it too.
     const Buffer engine = engineLoop();

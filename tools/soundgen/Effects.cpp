@@ -245,7 +245,7 @@ Buffer bearGrowl(uint64_t variant) {
     std::copy(endF, endF + 3, voice.formantsEnd);
     voice.roughness = take.roughness;
     voice.breath = 0.35;
-    voice.body = 1.6;
+    voice.body = 0.3;
     Buffer out = renderVoice(voice, random);
     softClip(out, 2.0f);
     finishEffect(out, kGrowlLoudness);
