@@ -13,6 +13,7 @@
 #include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/InputScript.h"
+#include "app/desktop/RaceFrameClock.h"
 #include "app/desktop/RaceInputDriver.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/HeadlessDriver.h"
@@ -175,6 +176,7 @@ int runHeadlessRace(const DesktopOptions& options, host::DesktopAudio* audio) {
     engine::GLView view(options.windowSize * scale);
     director->setOpenGLView(&view);
 
+    const RaceFrameClock frameClock(kFrameSeconds);
     DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "wintrovale: the game did not start\n");

@@ -16,6 +16,7 @@
 #include "app/desktop/DesktopControls.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
+#include "app/desktop/RaceFrameClock.h"
 #include "engine/base/ApplicationName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/OffscreenPlatform.h"
@@ -112,6 +113,7 @@ int runBenchmark(const DesktopOptions& options) {
         if (!offscreen->open(platformSettings)) return 1;
         platform = std::move(offscreen);
     }
+    const RaceFrameClock frameClock(platformSettings.fixedFrameSeconds);
     DesktopApplication application(options.trackGiven);
     if (!application.applicationDidFinishLaunching()) return 1;
     input->deliverFrame(0);

@@ -41,8 +41,9 @@ public:
     float getEnginePitch() const { return enginePitch; }
     float getEngineGainFactor() const { return engineGainFactor; }
 
-    /// Where the crash-sound spacing reads the time of day; tests give a clock of their own. An
-    /// empty function restores gettimeofday. Applies from the next reading on.
+    /// Where the crash-sound spacing reads the time; tests give a clock of their own. An empty
+    /// function restores the shared clock (SoundSpacing::setSharedTimeSource: the time of day unless
+    /// a headless run gives its frame clock). Applies from the next reading on.
     using TimeSource = SoundSpacing::TimeSource;
     void setTimeSource(TimeSource source);
 

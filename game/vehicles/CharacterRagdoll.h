@@ -97,8 +97,9 @@ public:
     /// faster than kHardHitSpeed growls. True when the contact is processed.
     bool limbStartContactWithGround(cpBody* limb, cpVect normal);
 
-    /// Where the growl spacing reads the time of day; tests give a clock of their own. An empty
-    /// function restores gettimeofday. Set it before setupRagoll, which starts the spacing.
+    /// Where the growl spacing reads the time; tests give a clock of their own. An empty function
+    /// restores the shared clock (SoundSpacing::setSharedTimeSource: the time of day unless a
+    /// headless run gives its frame clock). Set it before setupRagoll, which starts the spacing.
     using TimeSource = SoundSpacing::TimeSource;
     void setTimeSource(TimeSource source);
 

@@ -5,6 +5,7 @@ import csv
 import json
 import math
 import os
+import shutil
 import subprocess
 import struct
 import tempfile
@@ -188,8 +189,9 @@ OPTIONS_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def recorded_race(track, frames, input_lines, effects_gain, music_gain):
-    """Runs a headless race with --audio-out and the given option gains; returns (rate, left samples)."""
+def recorded_race(track, frames, input_lines, effects_gain, music_gain, resources=FIXTURES, trace=None):
+    """Runs a headless race with --audio-out and the given option gains; returns (rate, left samples).
+    With `trace`, the per-frame trace is written there."""
     with tempfile.TemporaryDirectory() as work:
         data = os.path.join(work, "data")
         os.makedirs(data)
@@ -199,8 +201,10 @@ def recorded_race(track, frames, input_lines, effects_gain, music_gain):
         with open(script, "w") as f:
             f.write("\n".join(input_lines) + "\n")
         recording = os.path.join(work, "race.wav")
-        args = [GAME, "--headless", "--track", track, "--resources", FIXTURES, "--data-dir", data,
+        args = [GAME, "--headless", "--track", track, "--resources", resources, "--data-dir", data,
                 "--frames", str(frames), "--input", script, "--audio-out", recording]
+        if trace:
+            args += ["--trace", trace]
         done = subprocess.run(args, capture_output=True, text=True, timeout=300, check=False)
         if done.returncode != 0:
             raise AssertionError(f"exit {done.returncode}: {done.stderr[-2000:]}")
@@ -238,7 +242,8 @@ class HeadlessRaceAudioTest(unittest.TestCase):
         self.assertEqual(len(left), self.FRAMES * rate // 60)
 
     def test_effects_alone_are_the_countdown_beeps_and_a_rising_engine_note(self):
-        rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "1", "0")
+        # At an effect gain where the desktop's limiter leaves the engine and the beeps alone.
+        rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "0.3", "0")
         # "C5.wav" at pitch 0.6 for each light, every 0.4 s, then at 1.2 for the start. Each beep
         # starts well above the tail of the one before it.
         tick, go = 523.25 * 0.6, 523.25 * 1.2
@@ -255,15 +260,46 @@ class HeadlessRaceAudioTest(unittest.TestCase):
             return max(range(25, 131), key=lambda f: amplitude(left, rate, f, start, 0.5))
         self.assertLess(engine_note(1.0), 50)
         self.assertGreater(engine_note(3.0), 80)
-        self.assertGreater(rms(left, rate, 3.0, 0.5), 2 * rms(left, rate, 1.0, 0.5))
+        # The note itself, which the beeps (played slowly, they overlap) leave alone, is louder at speed.
+        self.assertGreater(amplitude(left, rate, engine_note(3.0), 3.0, 0.5),
+                           2 * amplitude(left, rate, engine_note(1.0), 1.0, 0.5))
 
     def test_music_alone_plays_without_the_beeps(self):
         rate, left = recorded_race("9_0", self.FRAMES, ["1 gas down"], "0", "1")
         for start in (0.5, 2.5, 6.0):
             with self.subTest(second=start):
                 self.assertGreater(rms(left, rate, start, 0.5), 0.005)
+        # The songs have notes near the beep's pitch too, but far softer than a beep (0.1 and more).
         tick = 523.25 * 0.6
-        self.assertLess(amplitude(left, rate, tick, 0.4, 0.1), 0.002)
+        self.assertLess(amplitude(left, rate, tick, 0.4, 0.1), 0.03)
+
+    def test_a_crash_run_records_the_crash_sound(self):
+        # The kicker run twice, the second time with the crash sounds made silent: the recordings are
+        # the same up to the crash, and what differs after it is the crash sound. Were the sound's
+        # spacing measured on the wall clock, a headless race would never get past it.
+        with open(os.path.join(FIXTURES, "hold-gas.input")) as f:
+            lines = f.read().splitlines()
+        with tempfile.TemporaryDirectory() as quiet:
+            # A copy of the track: a link would lead out of the resource folder, which the game refuses.
+            shutil.copy(os.path.join(FIXTURES, "9_2"), quiet)
+            for name in ("bikeCrash1.wav", "bikeCrash3.wav", "bikeCrash4.wav"):
+                with wave.open(os.path.join(quiet, name), "wb") as w:
+                    w.setnchannels(1)
+                    w.setsampwidth(2)
+                    w.setframerate(44100)
+                    w.writeframes(b"\0\0" * 22050)
+            trace = os.path.join(quiet, "trace.csv")
+            rate, heard = recorded_race("9_2", 600, lines, "1", "0", trace=trace)
+            with open(trace) as f:
+                crash_frame = next(int(row["frame"]) for row in csv.DictReader(f) if row["crashed"] == "1")
+            _, silenced = recorded_race("9_2", 600, lines, "1", "0", resources=quiet)
+        self.assertEqual(len(heard), len(silenced))
+        first = next((i for i, (a, b) in enumerate(zip(heard, silenced)) if a != b), None)
+        self.assertIsNotNone(first, "no crash sound in the recording")
+        self.assertLess(abs(first / rate - crash_frame / 60), 0.1,
+                        f"heard at {first / rate:.2f} s, crashed at {crash_frame / 60:.2f} s")
+        difference = [a - b for a, b in zip(heard, silenced)]
+        self.assertGreater(rms(difference, rate, first / rate, 1.0), 0.05, "the crash is loud")
 
     def test_with_both_gains_at_zero_the_race_is_silent(self):
         _, left = recorded_race("9_0", 120, [], "0", "0")

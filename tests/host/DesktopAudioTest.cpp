@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "AudioAnalysis.h"
 #include "TestFileSystem.h"
@@ -10,6 +14,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/contract/HostContract.h"
+#include "host/desktop/audio/OutputStage.h"
 #include "host/desktop/audio/WavFile.h"
 
 using bridge::HostBridge;
@@ -99,4 +104,51 @@ TEST(DesktopAudio, WithoutASoundCardTheMixIsMadeAndDroppedAsTimePasses) {
     EXPECT_TRUE(audio.getEffects().isPlaying(id));
     for (int frame = 0; frame < 5; ++frame) audio.advance(1.0 / 60);
     EXPECT_FALSE(audio.getEffects().isPlaying(id));
+}
+
+TEST(DesktopAudio, TheSpeakersGetTheMixThroughTheOutputStage) {
+    // SDL's disk driver stands in for a sound card: it writes what the card would play into a file,
+    // paced like a card. What arrives there is the players' mix raised by the make-up gain.
+    TempDirectory dir;
+    {
+        std::ofstream out(dir.file("tone.wav"), std::ios::binary);
+        out << host::WavFile::encode(audio_test::sine(440, 1.0, 44100, 0.5), 1, 44100);
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->setSearchPaths({dir.path()});
+    constexpr float kGain = 0.02f;
+    double mixLevel = 0;
+    {
+        DesktopAudio loopback;
+        ASSERT_TRUE(loopback.open(DesktopAudio::Output::Loopback));
+        ASSERT_NE(loopback.getEffects().play("tone.wav", true, 1, 0, kGain), 0);
+        std::vector<float> mix(2 * 44100);
+        loopback.renderMix(mix.data(), 44100);
+        mixLevel = audio_test::rms(audio_test::channel(mix, 0));
+    }
+    const std::string played = dir.file("speakers.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+    DesktopAudio speakers;
+    const bool opened = speakers.open(DesktopAudio::Output::Speakers);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_TRUE(opened);
+    if (speakers.isLoopback()) GTEST_SKIP() << "this SDL has no disk audio driver";
+    ASSERT_NE(speakers.getEffects().play("tone.wav", true, 1, 0, kGain), 0);
+    // Half a second of sound, at the card's pace (at most five seconds of waiting).
+    const size_t wanted = 2 * sizeof(float) * 44100 / 2;
+    for (int wait = 0; wait < 500 && readFile(played).size() < wanted; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    speakers.close();
+    files->setSearchPaths(saved);
+    const std::string bytes = readFile(played);
+    ASSERT_GE(bytes.size(), wanted);
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    // The first tenth of a second holds OpenAL's glide in and the limiter's look-ahead.
+    out.erase(out.begin(), out.begin() + 2 * 4410);
+    EXPECT_NEAR(audio_test::rms(audio_test::channel(out, 0)) / mixLevel, host::OutputStage::getMakeUpGain(),
+                0.03 * host::OutputStage::getMakeUpGain());
 }

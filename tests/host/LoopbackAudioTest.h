@@ -37,8 +37,14 @@ protected:
         out << bytes;
     }
 
-    /// The next `seconds` of the mix, interleaved stereo.
+    /// The next `seconds` of the players' mix (before the output stage), interleaved stereo.
     std::vector<float> render(double seconds) {
+        std::vector<float> out(2 * static_cast<size_t>(seconds * audio_.getSampleRate()));
+        audio_.renderMix(out.data(), static_cast<int>(out.size() / 2));
+        return out;
+    }
+    /// The next `seconds` as the speakers get them: through the output stage.
+    std::vector<float> renderOutput(double seconds) {
         std::vector<float> out(2 * static_cast<size_t>(seconds * audio_.getSampleRate()));
         audio_.render(out.data(), static_cast<int>(out.size() / 2));
         return out;

@@ -1,5 +1,6 @@
 // Checks the files the build generated: every effect the game plays is a valid WAV, every song
-// decodes, lasts at least a minute and differs from the others.
+// decodes, lasts at least a minute, sits at -14 LUFS under -1 dBTP as decoded, and differs from the
+// others.
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "TestFileSystem.h"
+#include "engine/audio/Chromagram.h"
+#include "engine/audio/LoudnessMeter.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ struct DecodedSong {
     double seconds = 0;
     int errors = 0;
     std::vector<double> loudness;  // RMS of each half second, the song's rough fingerprint
+    std::vector<float> stereo;     // every sample, interleaved
 };
 
 DecodedSong decode(const std::string& path) {
@@ -43,6 +47,8 @@ DecodedSong decode(const std::string& path) {
         const auto* samples = reinterpret_cast<const short*>(buffer.data());
         // mpg123 may hand out the last samples together with MPG123_DONE: count them too.
         for (size_t i = 0; i + 1 < done / 2; i += 2) {
+            song.stereo.push_back(samples[i] / 32768.0f);
+            song.stereo.push_back(samples[i + 1] / 32768.0f);
             const double mid = (samples[i] + samples[i + 1]) / 65536.0;
             sumSquares += mid * mid;
             if (++windowFrames == 22050) {
@@ -97,6 +103,40 @@ TEST(GeneratedSoundsTest, EverySongDecodesLastsAMinuteAndIsItsOwn) {
             const size_t windows = std::min({songs[a].loudness.size(), songs[b].loudness.size(), size_t(120)});
             for (size_t w = 0; w < windows; ++w) difference += std::fabs(songs[a].loudness[w] - songs[b].loudness[w]);
             EXPECT_GT(difference, 0.5) << "race" << a + 1 << " and race" << b + 1 << " are too alike";
+        }
+    }
+    mpg123_exit();
+}
+
+TEST(GeneratedSoundsTest, EverySongIsAtTheSameLoudnessUnderTheCeiling) {
+    ASSERT_EQ(mpg123_init(), MPG123_OK);
+    for (int n = 1; n <= 18; ++n) {
+        SCOPED_TRACE("race" + std::to_string(n) + ".mp3");
+        const DecodedSong song = decode(kDirectory + "race" + std::to_string(n) + ".mp3");
+        engine::LoudnessMeter meter(44100, 2);
+        meter.addSamples(song.stereo);
+        EXPECT_NEAR(meter.getIntegratedLoudness(), -14.0, 0.3);
+        EXPECT_LE(meter.getTruePeak(), -1.0);
+    }
+    mpg123_exit();
+}
+
+TEST(GeneratedSoundsTest, NoTwoSongsShareTheirHarmony) {
+    // The chromagram compared frame by frame over the whole song: two songs with the same backing
+    // (the same chords at the same times, only the lead different) measured 0.70, while songs that
+    // merely share a tempo or a key measured 0.46 at most; 0.6 lies between.
+    ASSERT_EQ(mpg123_init(), MPG123_OK);
+    std::vector<engine::Chromagram> songs;
+    for (int n = 1; n <= 18; ++n) {
+        const DecodedSong song = decode(kDirectory + "race" + std::to_string(n) + ".mp3");
+        std::vector<float> mono(song.stereo.size() / 2);
+        for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (song.stereo[2 * i] + song.stereo[2 * i + 1]);
+        songs.emplace_back(mono, 44100);
+    }
+    for (size_t a = 0; a < songs.size(); ++a) {
+        for (size_t b = a + 1; b < songs.size(); ++b) {
+            SCOPED_TRACE(testing::Message() << "race" << a + 1 << " and race" << b + 1);
+            EXPECT_LT(engine::Chromagram::similarity(songs[a], songs[b]), 0.6);
         }
     }
     mpg123_exit();

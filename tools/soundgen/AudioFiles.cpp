@@ -1,6 +1,7 @@
 #include "AudioFiles.h"
 
 #include <lame/lame.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -91,6 +92,36 @@ std::string encodeMp3(const Buffer& left, const Buffer& right, int kilobitsPerSe
         out.replace(0, tagBytes, reinterpret_cast<const char*>(tag.data()), tagBytes);
     lame_close(lame);
     return out;
+}
+
+bool decodeMp3(const std::string& bytes, Buffer& left, Buffer& right) {
+    left.clear();
+    right.clear();
+    static const bool initialised = mpg123_init() == MPG123_OK;
+    if (!initialised) return false;
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (!handle) return false;
+    mpg123_param(handle, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    mpg123_format_none(handle);
+    mpg123_format(handle, kSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    bool ok = mpg123_open_feed(handle) == MPG123_OK &&
+              mpg123_feed(handle, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == MPG123_OK;
+    std::vector<unsigned char> chunk(1 << 16);
+    while (ok) {
+        size_t done = 0;
+        const int result = mpg123_read(handle, chunk.data(), chunk.size(), &done);
+        // The last samples may come together with the end.
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk.data());
+        for (size_t i = 0; i + 1 < done / 2; i += 2) {
+            left.push_back(samples[i] / 32768.0f);
+            right.push_back(samples[i + 1] / 32768.0f);
+        }
+        if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) ok = false;
+    }
+    mpg123_delete(handle);
+    return ok && !left.empty();
 }
 
 bool writeFile(const std::string& path, const std::string& bytes) {

@@ -140,5 +140,78 @@ Buffer lead(double midiNote, double seconds) {
     return out;
 }
 
+Buffer organ(double midiNote, double seconds) {
+    Buffer out = blank(seconds + 0.08);
+    const double frequency = noteFrequency(midiNote);
+    const double partials[] = {1, 2, 3, 4, 6};
+    const double gains[] = {0.6, 0.45, 0.25, 0.2, 0.1};
+    for (int p = 0; p < 5; ++p) {
+        for (size_t i = 0; i < out.size(); ++i) {
+            const double t = timeAt(i);
+            out[i] += static_cast<float>(gains[p] * std::sin(kTwoPi * frequency * partials[p] * t) *
+                                         adsr(t, seconds, 0.006, 0.02, 0.9, 0.06));
+        }
+    }
+    return out;
+}
+
+Buffer flute(double midiNote, double seconds) {
+    Buffer out = blank(seconds + 0.12);
+    const double frequency = noteFrequency(midiNote);
+    Biquad breath = Biquad::bandPass(frequency * 2, 2.0);
+    double phase = 0;
+    uint32_t noise = 0x1234567u + static_cast<uint32_t>(midiNote * 97);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = timeAt(i);
+        const double vibrato = 1 + 0.008 * std::sin(kTwoPi * 4.8 * t) * std::min(1.0, t / 0.3);
+        phase += frequency * vibrato / kSampleRate;
+        noise = noise * 1664525u + 1013904223u;
+        const float hiss = static_cast<float>(static_cast<int32_t>(noise) / 2147483648.0);
+        const double tone = std::sin(kTwoPi * phase) + 0.18 * std::sin(kTwoPi * 2 * phase);
+        out[i] = (static_cast<float>(tone) + breath.process(hiss) * 0.35f) * adsr(t, seconds, 0.05, 0.1, 0.8, 0.1);
+    }
+    return out;
+}
+
+Buffer brass(double midiNote, double seconds) {
+    Buffer out = blank(seconds + 0.1);
+    const double frequency = noteFrequency(midiNote);
+    const double step = frequency / kSampleRate;
+    Biquad tone = Biquad::lowPass(frequency * 2, 0.9);
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = timeAt(i);
+        phase += step;
+        // The filter opens with the breath and settles, the brass "blat".
+        if (i % 64 == 0) tone = tone.withCoefficientsOf(Biquad::lowPass(frequency * (2 + 5 * std::exp(-t * 9)), 0.9));
+        out[i] = tone.process(sawtooth(phase, step)) * adsr(t, seconds, 0.02, 0.12, 0.7, 0.08);
+    }
+    return out;
+}
+
+Buffer tom(double frequency) {
+    Buffer out = blank(0.3);
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = timeAt(i);
+        phase += frequency * (1 + 0.5 * std::exp(-t * 25)) / kSampleRate;
+        out[i] = static_cast<float>(std::sin(kTwoPi * phase) * percussiveEnvelope(t, 0.002, 0.25));
+    }
+    return out;
+}
+
+Buffer clap(Random& random) {
+    Buffer out = blank(0.2);
+    Biquad tone = Biquad::bandPass(1500, 0.9);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = timeAt(i);
+        // Three hands a few milliseconds apart, then the room.
+        const double bursts = percussiveEnvelope(t, 0.0005, 0.012) + percussiveEnvelope(t - 0.011, 0.0005, 0.012) +
+                              percussiveEnvelope(t - 0.023, 0.0005, 0.15);
+        out[i] = tone.process(static_cast<float>(random.bipolar())) * static_cast<float>(1.6 * bursts);
+    }
+    return out;
+}
+
 }  // namespace instruments
 }  // namespace soundgen

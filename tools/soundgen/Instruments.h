@@ -24,6 +24,16 @@ Buffer bell(double midiNote, double seconds);
 Buffer pluck(double midiNote, double seconds);
 /// A square-ish lead with vibrato.
 Buffer lead(double midiNote, double seconds);
+/// A drawbar organ: a few sine partials, no decay.
+Buffer organ(double midiNote, double seconds);
+/// A breathy flute: a near-sine with a little noise and a slow vibrato.
+Buffer flute(double midiNote, double seconds);
+/// A brassy sawtooth whose filter opens at the attack.
+Buffer brass(double midiNote, double seconds);
+/// A tom-tom at `frequency` Hz, for fills.
+Buffer tom(double frequency);
+/// A hand clap: a few quick noise bursts.
+Buffer clap(Random& random);
 
 }  // namespace instruments
 }  // namespace soundgen

@@ -12,11 +12,17 @@
 
 #include "AudioFiles.h"
 #include "Effects.h"
+#include "Mastering.h"
 #include "Song.h"
 
 using namespace soundgen;
 
 namespace {
+
+// Songs sit at the loudness of other games' music, with their true peak kept under -1 dBTP in the
+// file the game plays.
+constexpr double kSongLoudness = -14.0;
+constexpr double kSongCeiling = -1.0;
 
 struct Job {
     std::string name;
@@ -41,7 +47,7 @@ std::vector<Job> allJobs() {
     for (int n = 1; n <= 18; ++n) {
         jobs.push_back({"race" + std::to_string(n) + ".mp3", [n] {
                             StereoBuffer song = composeSong(n);
-                            return encodeMp3(song.left, song.right, 160);
+                            return masterSong(song.left, song.right, kSongLoudness, kSongCeiling, 160);
                         }});
     }
     return jobs;

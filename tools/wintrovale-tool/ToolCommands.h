@@ -18,6 +18,15 @@ int runTrackCommand(const std::vector<std::string>& arguments);
 /// signs, length and height range; prints what it drew.
 int runTrackPreviewCommand(const std::vector<std::string>& arguments);
 
+/// loudness FILE: integrated loudness (BS.1770, LUFS), true peak (dBTP) and loudness per second of a
+/// 16-bit WAV or MP3 file.
+int runLoudnessCommand(const std::vector<std::string>& arguments);
+/// song-similarity FILE FILE...: the chroma cosine similarity of every pair of songs (indices from 0)
+/// and the closest pair.
+int runSongSimilarityCommand(const std::vector<std::string>& arguments);
+/// spectrogram FILE OUT.png: a grey spectrogram of a sound file (time across, 40 Hz to 16 kHz up).
+int runSpectrogramCommand(const std::vector<std::string>& arguments);
+
 /// assets-sheet OUT.png: every generated image and frame on one labelled PNG (builds that generate assets).
 int runAssetsSheetCommand(const std::vector<std::string>& arguments);
 

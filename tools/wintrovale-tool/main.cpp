@@ -23,6 +23,9 @@ const SubCommand kSubCommands[] = {
     {"track", runTrackCommand, "track FILE [--resources DIR]"},
     {"track-preview", runTrackPreviewCommand, "track-preview FILE OUT.png [--resources DIR]"},
     {"ghost", runGhostCommand, "ghost FILE"},
+    {"loudness", runLoudnessCommand, "loudness FILE.wav|FILE.mp3"},
+    {"song-similarity", runSongSimilarityCommand, "song-similarity FILE FILE..."},
+    {"spectrogram", runSpectrogramCommand, "spectrogram FILE.wav|FILE.mp3 OUT.png"},
 #ifdef WINTROVALE_HAS_ASSET_GENERATOR
     {"assets-sheet", runAssetsSheetCommand, "assets-sheet OUT.png"},
 #endif

@@ -10,18 +10,6 @@
 
 namespace host {
 
-bool AudioDevice::openSpeakers() {
-    close();
-    device_ = alcOpenDevice(nullptr);
-    if (!device_) return false;
-    if (!makeContext(nullptr)) return false;
-    ALCint rate = 0;
-    alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
-    sampleRate_ = rate;
-    loopback_ = false;
-    return true;
-}
-
 bool AudioDevice::openLoopback(int sampleRate) {
     close();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {

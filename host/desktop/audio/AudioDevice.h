@@ -4,9 +4,9 @@
 
 namespace host {
 
-/// The OpenAL device and context the desktop's sound effects and music play in: the sound card, or
-/// OpenAL Soft's loopback device, which mixes only when asked (tests, recordings, machines without
-/// sound). The context is current while the device is open; one device at a time per process.
+/// The OpenAL device and context the desktop's sound effects and music play in: OpenAL Soft's
+/// loopback device, which mixes only when asked (by the speakers' thread, a recording or a test).
+/// The context is current while the device is open; one device at a time per process.
 class AudioDevice {
 public:
     static constexpr int kDefaultSampleRate = 44100;
@@ -16,8 +16,6 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    /// The system's default output. False (nothing open) where there is no sound card.
-    bool openSpeakers();
     /// A loopback device mixing stereo float samples at `sampleRate`, without HRTF or limiter, so
     /// the same calls always give the same samples. False, with a log line, if OpenAL lacks it.
     bool openLoopback(int sampleRate = kDefaultSampleRate);

@@ -27,25 +27,22 @@ DesktopAudio::~DesktopAudio() {
 
 bool DesktopAudio::open(Output output) {
     close();
-    bool opened = false;
-    if (output == Output::Speakers) {
-        opened = device_.openSpeakers();
-        if (!opened) {
-            opened = device_.openLoopback();
-            dropMix_ = opened;
-            if (opened) engine::log("desktop audio: no sound device; the game's sound is mixed and not heard");
-        }
-    } else {
-        opened = device_.openLoopback();
-    }
+    const bool opened = device_.openLoopback();
     if (!opened) engine::log("desktop audio: OpenAL opens no device; the game runs in silence");
+    stage_ = OutputStage(device_.getSampleRate());
     effects_ = std::make_unique<EffectPlayer>(opened);
     music_ = std::make_unique<MusicPlayer>(opened);
+    if (opened && output == Output::Speakers &&
+        !speakers_.open(device_.getSampleRate(), [this](float* out, int frames) { mixForSpeakers(out, frames); })) {
+        dropMix_ = true;
+        engine::log("desktop audio: no sound device; the game's sound is mixed and not heard");
+    }
     return opened;
 }
 
 void DesktopAudio::close() {
-    // Sources and buffers go before the context they live in.
+    // The speakers stop asking first; sources and buffers go before the context they live in.
+    speakers_.close();
     effects_ = std::make_unique<EffectPlayer>(false);
     music_ = std::make_unique<MusicPlayer>(false);
     device_.close();
@@ -66,13 +63,25 @@ void DesktopAudio::advance(double seconds) {
 }
 
 void DesktopAudio::render(float* out, int frames) {
+    renderMix(out, frames);
+    if (isLoopback()) stage_.process(out, frames);
+}
+
+void DesktopAudio::renderMix(float* out, int frames) {
     if (frames <= 0) return;
-    if (!device_.isLoopback()) {
+    if (!isLoopback()) {
         std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
         return;
     }
     music_->update();
     device_.render(out, frames);
+}
+
+void DesktopAudio::mixForSpeakers(float* out, int frames) {
+    // On SDL's audio thread: OpenAL's loopback mixing locks the device as its own mixer would, and
+    // the stage is touched by nothing else while the speakers are open.
+    device_.render(out, frames);
+    stage_.process(out, frames);
 }
 
 void DesktopAudio::install() { install(HostBridge::getInstance().getNativeBackend()); }

@@ -196,6 +196,30 @@ TEST_F(CharacterAudioTest, CrashSoundsAreAtLeastTwoAndAHalfSecondsApart) {
     }
 }
 
+TEST_F(CharacterAudioTest, WithoutAClockOfItsOwnTheSpacingReadsTheSharedClock) {
+    // As a headless race gives it the frame clock: only that clock's seconds count, however few
+    // pass on the wall clock meanwhile.
+    audio->setTimeSource(nullptr);
+    timeval frames{};
+    SoundSpacing::setSharedTimeSource([&frames] { return frames; });
+    CharacterAudio* raced = CharacterAudio::create();
+    ASSERT_NE(raced, nullptr);
+    raced->retain();
+    raced->setGameAudio(CorvaneGameManager::sharedManager()->getGameAudioPtr());
+    const size_t before = host.callsOf("playEffect").size();
+    frames.tv_sec = 2;
+    raced->playCrashSound(true, cpvzero);
+    EXPECT_EQ(host.callsOf("playEffect").size(), before) << "2 s of race time is too soon";
+    frames.tv_sec = 3;
+    raced->playCrashSound(true, cpvzero);
+    EXPECT_EQ(host.callsOf("playEffect").size(), before + 1);
+    SoundSpacing::setSharedTimeSource(nullptr);
+    // Back on the time of day, which lies decades after the frame clock's 3 s.
+    raced->playCrashSound(true, cpvzero);
+    EXPECT_EQ(host.callsOf("playEffect").size(), before + 2);
+    raced->release();
+}
+
 TEST_F(CharacterAudioTest, TheCrashSoundsComeFromThreeFilesTheFirstTwiceAsOften) {
     int counts[3] = {0, 0, 0};
     for (int crash = 0; crash < 400; ++crash) {
