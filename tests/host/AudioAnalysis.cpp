@@ -3,35 +3,13 @@
 #include <lame/lame.h>
 
 #include <cmath>
-#include <complex>
+
+#include "engine/audio/Spectrum.h"
 
 namespace audio_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -2 * kPi / static_cast<double>(length));
-        for (size_t start = 0; start < n; start += length) {
-            std::complex<double> w(1);
-            for (size_t k = 0; k < length / 2; ++k) {
-                const std::complex<double> even = a[start + k];
-                const std::complex<double> odd = a[start + k + length / 2] * w;
-                a[start + k] = even + odd;
-                a[start + k + length / 2] = even - odd;
-                w *= step;
-            }
-        }
-    }
-}
 
 }  // namespace
 
@@ -52,22 +30,17 @@ double dominantFrequency(const std::vector<float>& samples, int sampleRate) {
     size_t n = 1;
     while (n * 2 <= samples.size()) n *= 2;
     if (n < 4) return 0;
-    std::vector<std::complex<double>> spectrum(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double window = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n - 1));
-        spectrum[i] = samples[i] * window;
-    }
-    fft(spectrum);
+    const std::vector<float> spectrum = engine::Spectrum::magnitudes(samples.data(), n);
     size_t peak = 1;
     for (size_t k = 1; k < n / 2; ++k) {
-        if (std::abs(spectrum[k]) > std::abs(spectrum[peak])) peak = k;
+        if (spectrum[k] > spectrum[peak]) peak = k;
     }
     // A parabola through the peak and its neighbours (in log magnitude) places it between bins.
     double offset = 0;
     if (peak > 1 && peak + 1 < n / 2) {
-        const double left = std::log(std::abs(spectrum[peak - 1]) + 1e-12);
-        const double centre = std::log(std::abs(spectrum[peak]) + 1e-12);
-        const double right = std::log(std::abs(spectrum[peak + 1]) + 1e-12);
+        const double left = std::log(spectrum[peak - 1] + 1e-12);
+        const double centre = std::log(spectrum[peak] + 1e-12);
+        const double right = std::log(spectrum[peak + 1] + 1e-12);
         const double curve = left - 2 * centre + right;
         if (curve != 0) offset = 0.5 * (left - right) / curve;
     }

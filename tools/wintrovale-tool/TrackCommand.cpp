@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "BuiltTrack.h"
 #include "JsonWriter.h"
 #include "ToolArguments.h"
 #include "ToolCommands.h"
@@ -11,7 +12,6 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Number.h"
 #include "engine/base/String.h"
-#include "game/level/LevelBuilder.h"
 #include "game/level/LevelLookSettings.h"
 #include "game/level/LevelVertices.h"
 
@@ -101,16 +101,11 @@ int runTrackCommand(const std::vector<std::string>& arguments) {
     // Sub-scripts resolve where the game finds its resources.
     useResourceFolders(parsed.option("--resources"));
 
-    std::string script;
-    if (!readInputFile(path, LevelBuilder::kMaxScriptBytes, script)) return fail("cannot read " + path);
-
-    LevelVertices* vertices = LevelVertices::create();
-    LevelBuilder* builder = LevelBuilder::create();
-    if (!vertices || !builder) return fail("cannot create the level builder");
-    LevelLookSettings look;
-    builder->setLevelVertices(vertices);
-    builder->setLevelLookSettings(&look);
-    builder->loadLevelForGamePlay(script);
+    BuiltTrack built;
+    std::string error;
+    if (!buildTrackScript(path, built, error)) return fail(error);
+    const LevelVertices* vertices = built.vertices;
+    const LevelLookSettings& look = built.look;
 
     const CorvanePoint& board = vertices->scoreBoardPoint;
     std::string json = "{";

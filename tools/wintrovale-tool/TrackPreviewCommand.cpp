@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltTrack.h"
 #include "JsonWriter.h"
 #include "ToolArguments.h"
 #include "ToolCommands.h"
@@ -18,7 +19,6 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Number.h"
 #include "engine/base/String.h"
-#include "game/level/LevelBuilder.h"
 #include "game/level/LevelLookSettings.h"
 #include "game/level/LevelVertices.h"
 #include "game/track/RaceTrackColors.h"
@@ -297,16 +297,11 @@ int runTrackPreviewCommand(const std::vector<std::string>& arguments) {
     const std::string& out = files[1];
     useResourceFolders(resources);
 
-    std::string script;
-    if (!readInputFile(path, LevelBuilder::kMaxScriptBytes, script)) return fail("cannot read " + path);
-
-    LevelVertices* vertices = LevelVertices::create();
-    LevelBuilder* builder = LevelBuilder::create();
-    if (!vertices || !builder) return fail("cannot create the level builder");
-    LevelLookSettings look;
-    builder->setLevelVertices(vertices);
-    builder->setLevelLookSettings(&look);
-    builder->loadLevelForGamePlay(script);
+    BuiltTrack built;
+    std::string error;
+    if (!buildTrackScript(path, built, error)) return fail(error);
+    const LevelVertices* vertices = built.vertices;
+    const LevelLookSettings& look = built.look;
 
     const TrackSummary summary = summarise(*vertices);
     const unsigned area = areaOfFile(path);
