@@ -140,22 +140,11 @@ bool FocusNavigator::move(FocusDirection direction) {
     return true;
 }
 
-bool FocusNavigator::next() {
-    std::vector<FocusTarget> targets = collectTargets();
-    if (targets.empty()) {
-        clear();
-        return false;
-    }
-    std::stable_sort(targets.begin(), targets.end(), [](const FocusTarget& a, const FocusTarget& b) {
-        return readsBefore(centreOf(a.node), centreOf(b.node));
-    });
-    const FocusTarget* current = findFocused(targets);
-    const size_t index = current ? static_cast<size_t>(current - targets.data()) + 1 : 0;
-    focus(&targets[index % targets.size()]);
-    return true;
-}
+bool FocusNavigator::next() { return stepInReadingOrder(1); }
 
-bool FocusNavigator::previous() {
+bool FocusNavigator::previous() { return stepInReadingOrder(-1); }
+
+bool FocusNavigator::stepInReadingOrder(int step) {
     std::vector<FocusTarget> targets = collectTargets();
     if (targets.empty()) {
         clear();
@@ -164,9 +153,11 @@ bool FocusNavigator::previous() {
     std::stable_sort(targets.begin(), targets.end(), [](const FocusTarget& a, const FocusTarget& b) {
         return readsBefore(centreOf(a.node), centreOf(b.node));
     });
+    const size_t count = targets.size();
     const FocusTarget* current = findFocused(targets);
-    const size_t index = current ? static_cast<size_t>(current - targets.data()) : 0;
-    focus(&targets[(index + targets.size() - 1) % targets.size()]);
+    // With nothing focused yet, forward starts at the first target and backward at the last.
+    const size_t index = current ? static_cast<size_t>(current - targets.data()) : (step > 0 ? count - 1 : 0);
+    focus(&targets[step > 0 ? (index + 1) % count : (index + count - 1) % count]);
     return true;
 }
 

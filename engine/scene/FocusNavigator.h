@@ -50,6 +50,8 @@ public:
     bool hasFocus() const { return focusedId_ != nullptr; }
 
 private:
+    /// Moves the focus one target forward (step 1) or back (step -1) in reading order, wrapping.
+    bool stepInReadingOrder(int step);
     void focus(const FocusTarget* target);
     void highlight(Node* node);
     void removeHighlight();
