@@ -1,5 +1,7 @@
 #include "game/menus/MenuScreenParts.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Director.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Menu.h"
@@ -34,7 +36,7 @@ void MenuScreenParts::layOutTitle(engine::LabelBMFont* title, float heightShare)
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
     const engine::Size label = title->getContentSize();
-    const float k = label.width > 0 ? size.width * kTitleWidthShare / label.width : 1.0f;
+    const float k = label.width > 0 ? layoutWidth() * kTitleWidthShare / label.width : 1.0f;
     title->setScale(k);
     title->setPosition(size.width * 0.5f + origin.x,
                        (size.height - k * label.height * heightShare) * kTitleHeightFactor);
@@ -70,4 +72,10 @@ void MenuScreenParts::fillScreen(engine::Sprite* picture, const engine::Size& vi
         picture->setScaleX(visibleSize.width / content.width);
         picture->setScaleY(visibleSize.height / content.height);
     }
+}
+
+float MenuScreenParts::layoutWidth() {
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    // Height x 16 / 9 in this order is exact for 16:9 screens, so they keep the width exactly.
+    return std::min(size.width, size.height * 16.0f / 9.0f);
 }

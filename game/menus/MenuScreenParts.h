@@ -38,4 +38,7 @@ public:
     static void fillScreen(engine::Sprite* picture, const engine::Size& visibleSize, const engine::Vec2& origin);
     /// The visible screen's height divided by 400: the unit of the screens' buttons.
     static float buttonUnit();
+    /// The width the menus size their cards, titles and panels by: the visible width, but no more
+    /// than 16:9 of the visible height, so a wider window keeps everything on screen and apart.
+    static float layoutWidth();
 };

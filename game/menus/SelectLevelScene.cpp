@@ -116,7 +116,7 @@ void SelectLevelScene::layOutScreen() {
     // Two rows of five around the centre.
     const float w = unscaledButtonSize.width, h = unscaledButtonSize.height;
     const float m = w * 0.02f;
-    const float s = w > 0 ? (size.width * 0.9f) / (5 * w + 4 * m) * 0.7f : 1.0f;
+    const float s = w > 0 ? (MenuScreenParts::layoutWidth() * 0.9f) / (5 * w + 4 * m) * 0.7f : 1.0f;
     const float bw = w * s, bh = h * s;
     const float cx = size.width * 0.5f, cy = size.height * 0.5f;
     const float columns[kTracksPerRow] = {cx - 2 * m - 2 * bw, cx - m - bw, cx, cx + m + bw, cx + 2 * m + 2 * bw};

@@ -49,6 +49,7 @@ public:
     bool getIsBusy() const { return isBusy; }
     /// The button of track `index` (0 to 9), or null.
     CorvaneSoundMenuItemImage* getTrackButton(unsigned index) const;
+    const engine::LabelBMFont* getTitle() const { return title; }
     /// Whether track `track` of terrain `terrain` is open by `progress` (may be null): track 0
     /// always, others when the progress holds their unlock key, whatever its value.
     static bool isTrackUnlocked(const engine::Dictionary* progress, unsigned terrain, unsigned track);

@@ -91,7 +91,7 @@ void SelectTerrainScene::layOutScreen() {
     // Three cards and two gaps fill 90 % of the width; all are sized from the first card.
     const engine::Size card = areaButtons[0]->getContentSize();
     const float m = card.width * 0.02f;
-    const float e = card.width > 0 ? (size.width * 0.9f) / (3 * card.width + 2 * m) : 1.0f;
+    const float e = card.width > 0 ? (MenuScreenParts::layoutWidth() * 0.9f) / (3 * card.width + 2 * m) : 1.0f;
     for (CorvaneSoundMenuItemImage* button : areaButtons) {
         button->setScale(e);
         button->expandImageWhenSelected(e * 1.2f, e);

@@ -35,6 +35,7 @@ public:
     bool getIsBusy() const { return isBusy; }
     /// The card of area `index` (0 to 2), or null.
     CorvaneSoundMenuItemImage* getAreaButton(unsigned index) const;
+    const engine::LabelBMFont* getTitle() const { return title; }
 
     static constexpr unsigned kAreaCount = 3;
     static constexpr float kTransitionSeconds = 0.15f;

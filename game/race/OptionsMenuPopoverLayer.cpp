@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/audio/CorvaneGameAudio.h"
 #include "game/data/CorvaneGameUtility.h"
+#include "game/menus/MenuScreenParts.h"
 #include "game/shell/CorvaneGameManager.h"
 
 namespace {
@@ -106,7 +107,8 @@ void OptionsMenuPopoverLayer::layOutPopover() {
 
     popoverUnit = 1;
     if (panel) {
-        popoverUnit = 0.5f * visible.width / panel->getContentSize().width;
+        // Wider than 16:9 the unit follows the height instead, or the lower rows would leave the screen.
+        popoverUnit = 0.5f * MenuScreenParts::layoutWidth() / panel->getContentSize().width;
         panel->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
         panel->setScaleX(visible.width / panel->getContentSize().width);
         panel->setScaleY(visible.height / panel->getContentSize().height);

@@ -393,6 +393,37 @@ TEST_F(MenuScreensTest, EveryScreenLaidOutAgainAfterAResizeMatchesOneBuiltAtTheN
     }
 }
 
+TEST_F(MenuScreensTest, TheSelectionTitlesStandAboveTheirButtonsInWideWindows) {
+    const engine::Size sizes[] = {{640, 360}, {1280, 720}, {1100, 450}, {1600, 500}, {2400, 1080}};
+    // The titles may touch the buttons' top edge, as they always have; their middle never reaches it.
+    auto middleOf = [](const engine::LabelBMFont* title) {
+        return title->getPositionY() +
+               title->getContentSize().height * title->getScale() * (0.5f - title->getAnchorPoint().y);
+    };
+    auto topOf = [](const CorvaneSoundMenuItemImage* button) {
+        return worldCentre(button).y + button->getContentSize().height * button->getScale() * 0.5f;
+    };
+    for (const engine::Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
+                     std::to_string(static_cast<int>(size.height)));
+        director()->reset();
+        setScreen(size.width, size.height);
+        SelectTerrainScene* areas = show<SelectTerrainScene>(SelectTerrainScene::scene());
+        ASSERT_NE(areas, nullptr);
+        ASSERT_NE(areas->getTitle(), nullptr);
+        for (unsigned i = 0; i < SelectTerrainScene::kAreaCount; ++i)
+            EXPECT_LE(topOf(areas->getAreaButton(i)), middleOf(areas->getTitle()) + 1e-3f) << "area " << i;
+
+        director()->reset();
+        setScreen(size.width, size.height);
+        SelectLevelScene* tracks = show<SelectLevelScene>(SelectLevelScene::scene());
+        ASSERT_NE(tracks, nullptr);
+        ASSERT_NE(tracks->getTitle(), nullptr);
+        for (unsigned i = 0; i < 5; ++i)
+            EXPECT_LE(topOf(tracks->getTrackButton(i)), middleOf(tracks->getTitle()) + 1e-3f) << "track " << i;
+    }
+}
+
 TEST_F(MenuScreensTest, TheMainMenuTitleKeepsClearOfTheButtonColumnInEveryWindow) {
     const engine::Size sizes[] = {{800, 480}, {1280, 720}, {1100, 450}, {800, 600}, {400, 700}, {300, 1000}};
     for (const engine::Size& size : sizes) {

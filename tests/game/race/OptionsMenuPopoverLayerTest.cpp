@@ -400,7 +400,7 @@ TEST_F(OptionsPopoverTest, APopoverLaidOutAgainAfterAResizeMatchesOneOpenedAtThe
                          std::to_string(static_cast<int>(to.height)));
             OptionsMenuPopoverLayer* popover = open(from);
             ASSERT_NE(popover, nullptr);
-            const float unitBefore = popover->getPopoverUnit();
+            const engine::Vec2 exitBefore = popover->getExitButtonRect().origin;
             director()->setFrameSize(to);
             const Opened after = snapshot(popover);
             EXPECT_FLOAT_EQ(popover->getEffectGainValue(), 0.2f);
@@ -409,7 +409,7 @@ TEST_F(OptionsPopoverTest, APopoverLaidOutAgainAfterAResizeMatchesOneOpenedAtThe
             OptionsMenuPopoverLayer* fresh = open(to);
             ASSERT_NE(fresh, nullptr);
             const Opened expected = snapshot(fresh);
-            EXPECT_NE(unitBefore, expected.unit);
+            EXPECT_NE(exitBefore, expected.areas[2].origin) << "the two sizes give different layouts";
             expectSameLayout(after.nodes, expected.nodes);
             expectSameNumber(after.unit, expected.unit, "unit");
             expectSameNumber(after.minX, expected.minX, "slider min x");
@@ -465,4 +465,35 @@ TEST_F(OptionsPopoverTest, TheKeyboardsFocusGoesOverItsButtonsAndNeverToTheHudBe
     EXPECT_EQ(savedValue(OptionsMenuPopoverLayer::kTouchControlEnabled), "0");
     focus.update();
     EXPECT_FALSE(focus.hasFocus());
+}
+
+TEST_F(OptionsPopoverTest, EveryControlStaysOnScreenInWideAndTallWindows) {
+    const engine::Size sizes[] = {{480, 320}, {1280, 720}, {2400, 1080}, {1100, 450}, {1600, 500}, {400, 700}};
+    for (const engine::Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
+                     std::to_string(static_cast<int>(size.height)));
+        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(false);
+        director()->reset();
+        setScreen(size.width, size.height);
+        scene = engine::Scene::create();
+        director()->runWithScene(scene);
+        driver.step();
+        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(true);
+        driver.step();
+        const OptionsMenuPopoverLayer* popover = currentPopover();
+        ASSERT_NE(popover, nullptr);
+        const engine::Rect screen(0, 0, size.width, size.height);
+        for (const engine::Rect& area :
+             {popover->getTiltButtonRect(), popover->getTouchButtonRect(), popover->getExitButtonRect()}) {
+            EXPECT_TRUE(screen.containsPoint(area.origin) &&
+                        screen.containsPoint({area.getMaxX() - 1, area.getMaxY() - 1}))
+                << "a button at " << area.origin.x << "," << area.origin.y << " size " << area.size.width << "x"
+                << area.size.height;
+        }
+        for (const engine::Node* child : popover->getChildren()) {
+            if (!child->isVisible()) continue;
+            const engine::Rect box = CorvaneGameUtility::getRectForNode(child);
+            EXPECT_GE(box.getMinY(), -1.0f) << "a control below the screen's bottom";
+        }
+    }
 }
