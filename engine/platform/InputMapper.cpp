@@ -100,6 +100,11 @@ void InputMapper::keyDown(Key key) {
     press(keySource(key), key);
 }
 
+void InputMapper::keyRepeated(Key key) {
+    const bool arrow = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+    if (arrow && isOnMenu()) navigate(key);
+}
+
 void InputMapper::keyUp(Key key) {
     const int source = keySource(key);
     waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),

@@ -70,9 +70,12 @@ public:
     bool isOnMenu() const { return onMenu_ && onMenu_(); }
     FocusNavigator& getFocus() { return focus_; }
 
-    /// A key went down (repeats are the caller's to drop) or up.
+    /// A key went down (its repeats go to keyRepeated) or up.
     void keyDown(Key key);
     void keyUp(Key key);
+    /// A key held down repeats (the system's key repeat): on a menu an arrow moves the focus on
+    /// again, so holding it walks along a row; nothing else repeats.
+    void keyRepeated(Key key);
 
     void mouseDown(Vec2 location);
     /// Moves the mouse touch if the button is held; otherwise nothing happens.

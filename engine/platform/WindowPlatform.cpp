@@ -235,8 +235,11 @@ void WindowPlatform::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: {
-            if (event.key.repeat) break;
             const Key key = keyForKeycode(event.key.keysym.sym);
+            if (event.key.repeat) {
+                input.keyRepeated(key);
+                break;
+            }
             if (key == Key::F11) {
                 setFullscreen(!fullscreen_);
             } else if (key != Key::Unknown) {

@@ -298,13 +298,21 @@ TEST_F(InputMapperTest, OnAMenuTheArrowsAndThePadMoveTheFocusAndEnterPressesItWh
     input.gamepadButton(GamepadButton::South, false);
     EXPECT_EQ(pressed, (std::vector<std::string>{"top", "top", "top"}));
     EXPECT_TRUE(recorder.events.empty()) << "no touch on a menu";
+    // Held, an arrow walks on with the key repeat; a held Enter presses once.
+    input.keyRepeated(Key::Down);
+    EXPECT_EQ(input.getFocus().getFocusedNode(), bottom);
+    input.keyRepeated(Key::Up);
+    EXPECT_EQ(input.getFocus().getFocusedNode(), top);
+    input.keyRepeated(Key::Enter);
+    EXPECT_EQ(pressed.size(), 3u);
 
     onMenu = false;
     input.keyDown(Key::Right);
     input.keyUp(Key::Right);
     input.gamepadButton(GamepadButton::South, true);  // the pad's gas
     input.gamepadButton(GamepadButton::South, false);
-    input.keyDown(Key::Enter);  // nothing to press while playing
+    input.keyDown(Key::Enter);     // nothing to press while playing
+    input.keyRepeated(Key::Down);  // nor a focus to move
     ASSERT_EQ(recorder.events.size(), 4u);
     EXPECT_EQ(recorder.events[2].substr(recorder.events[2].rfind(' ')), " 1200,100");
     EXPECT_EQ(pressed.size(), 3u);
