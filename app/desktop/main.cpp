@@ -1,7 +1,5 @@
 // The desktop game: a window by default, or a headless race, an offscreen screenshot or a frame
 // benchmark. See `wintrovale --help`.
-#include <GLES2/gl2.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,12 +12,12 @@
 #include "app/desktop/DesktopApplication.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
+#include "app/desktop/RaceBenchmark.h"
 #include "app/desktop/RaceInputDriver.h"
 #include "engine/base/ApplicationName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/OffscreenPlatform.h"
 #include "engine/platform/WindowPlatform.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -31,6 +29,9 @@
 #include "host/desktop/audio/DesktopAudio.h"
 
 namespace {
+
+// Read while the program is being set up, before main: the start-up figures count from here.
+const std::chrono::steady_clock::time_point kLaunch = std::chrono::steady_clock::now();
 
 /// Where resources are looked for: the player's choice, then what the build generated, then the
 /// sources' assets, then an installed copy.
@@ -74,15 +75,22 @@ engine::PlatformOptions platformOptions(const DesktopOptions& options) {
 
 int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
     engine::WindowPlatform platform;
-    if (!platform.open(platformOptions(options))) {
+    engine::PlatformOptions settings = platformOptions(options);
+    // --frames ends the game after that many frames (how the start-up is timed from outside).
+    settings.maxFrames = options.frames;
+    if (!platform.open(settings)) {
         std::fprintf(stderr, "wintrovale: no window could be opened (is there a display?); try --headless\n");
         return 1;
     }
     mapKeysToHudButtons(platform.getInput());
     // The song's queue is topped up once a frame, by the time that frame took.
     auto lastFrame = std::chrono::steady_clock::now();
-    platform.setFrameCallback([&](unsigned) {
+    platform.setFrameCallback([&](unsigned frames) {
         const auto now = std::chrono::steady_clock::now();
+        if (frames == 1) {
+            std::fprintf(stderr, "wintrovale: the first frame was drawn %.0f ms after launch\n",
+                         std::chrono::duration<double, std::milli>(now - kLaunch).count());
+        }
         audio.advance(std::chrono::duration<double>(now - lastFrame).count());
         lastFrame = now;
     });
@@ -112,44 +120,6 @@ int runScreenshot(const DesktopOptions& options) {
     return saved ? 0 : 1;
 }
 
-int runBenchmark(const DesktopOptions& options) {
-    std::vector<InputEvent> events;
-    if (!loadInputEvents(options, events)) return 1;
-    engine::PlatformOptions platformSettings = platformOptions(options);
-    platformSettings.uncapped = true;
-    platformSettings.fixedFrameSeconds = 1.0f / 60.0f;
-    platformSettings.maxFrames = options.frames > 0 ? options.frames : 600;
-    // In a window where there is a display, offscreen where there is none.
-    std::unique_ptr<engine::Platform> platform;
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
-        auto window = std::make_unique<engine::WindowPlatform>();
-        if (window->open(platformSettings)) platform = std::move(window);
-    }
-    if (!platform) {
-        auto offscreen = std::make_unique<engine::OffscreenPlatform>();
-        if (!offscreen->open(platformSettings)) return 1;
-        platform = std::move(offscreen);
-    }
-    DesktopApplication application(options.trackGiven);
-    if (!application.applicationDidFinishLaunching()) return 1;
-    RaceInputDriver input(std::move(events));
-    input.deliverFrame(0);
-    unsigned drawCalls = 0;
-    platform->setFrameCallback([&](unsigned frames) {
-        if (engine::GLRenderer* renderer = platform->getRenderer()) drawCalls += renderer->getDrawCalls();
-        // GL only queues the frame's commands; waiting for them makes the time the frame's cost.
-        glFinish();
-        input.deliverFrame(frames);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const unsigned frames = platform->run();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("{\"frames\":%u,\"seconds\":%.6f,\"msPerFrame\":%.4f,\"drawCallsPerFrame\":%.2f}\n", frames, seconds,
-                frames ? seconds * 1000 / frames : 0.0, frames ? static_cast<double>(drawCalls) / frames : 0.0);
-    engine::Director::getInstance()->reset();
-    return 0;
-}
-
 /// The caches keep every sheet a race loaded for the next race: when the game ends, nothing comes
 /// after it, so the frames and their textures are given back (the scenes are gone by then).
 void releaseCachedArtwork() {
@@ -161,7 +131,13 @@ int runMode(const DesktopOptions& options, host::DesktopAudio& audio) {
     switch (options.mode) {
         case DesktopOptions::Mode::Headless: return runHeadlessRace(options, &audio);
         case DesktopOptions::Mode::Screenshot: return runScreenshot(options);
-        case DesktopOptions::Mode::Benchmark: return runBenchmark(options);
+        case DesktopOptions::Mode::Benchmark: {
+            engine::PlatformOptions settings = platformOptions(options);
+            settings.uncapped = true;
+            settings.fixedFrameSeconds = 1.0f / 60.0f;
+            settings.maxFrames = options.frames > 0 ? options.frames : 600;
+            return runRaceBenchmark(options, settings, kLaunch);
+        }
         case DesktopOptions::Mode::Window: break;
     }
     return runWindow(options, audio);
