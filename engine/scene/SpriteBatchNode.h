@@ -6,6 +6,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TexelCoverage.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -32,6 +33,13 @@ public:
     void setBlendFunc(BlendFunc blend) { blendFunc_ = blend; }
     BlendFunc getBlendFunc() const { return blendFunc_; }
 
+    /// When on (and the blend function is premultiplied alpha), each upright sprite is drawn only
+    /// where its image is not wholly transparent, and without blending where the image and the
+    /// sprite are wholly opaque: the same pixels for less fill. Off by default: it costs a look at
+    /// each frame's texels once, and a few more draw calls a frame.
+    void setTrimmedToCoverage(bool on) { trimmedToCoverage_ = on; }
+    bool isTrimmedToCoverage() const { return trimmedToCoverage_; }
+
     using Node::addChild;
     /// `child` must be a sprite. A sprite (or a child of it) on another texture, or without one, is
     /// not added: one log line.
@@ -48,9 +56,17 @@ public:
     void appendQuads(std::vector<Quad>& quads) const;
 
 private:
+    /// The coverage of the texture rectangle `quad` shows, or null.
+    const TexelCoverage* coverageFor(const Quad& quad);
+
     RefPtr<Texture2D> texture_;
     BlendFunc blendFunc_ = BlendFunc::premultipliedAlpha();
     std::vector<Quad> quads_;  // kept between frames so that drawing does not allocate
+    bool trimmedToCoverage_ = false;
+    std::vector<TexelCoverage> coverages_;  // of the texture as it was at this generation:
+    unsigned coverageGeneration_ = 0;
+    std::vector<Quad> opaqueParts_;
+    std::vector<Quad> blendedParts_;
 };
 
 }  // namespace engine

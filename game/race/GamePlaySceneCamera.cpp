@@ -126,6 +126,9 @@ void GamePlayScene::createBackgroundParallax() {
     cache->addSpriteFramesWithFile(framesFile);
     engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(texture, 3);
     if (!batch) return;
+    // Most of the front and middle images is sky, and the back image is opaque: drawn only where
+    // they show, and without blending where nothing shows through, the layers cost far less fill.
+    batch->setTrimmedToCoverage(true);
     parallaxBatchNode = batch;
     addChild(batch, kParallaxZOrder);
 

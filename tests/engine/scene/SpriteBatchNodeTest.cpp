@@ -196,3 +196,62 @@ TEST_F(SpriteBatchNodeTest, MissingTextureGivesNoBatchNode) {
     EXPECT_EQ(capture.lineCount(), 1);
     EXPECT_EQ(SpriteBatchNode::createWithTexture(nullptr), nullptr);
 }
+
+namespace {
+
+/// 64 x 8 texels: four rows of sky over four of ground.
+Texture2D* skyOverGround() {
+    std::vector<uint8_t> pixels;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 64; ++c) {
+            const uint8_t v = r < 4 ? 0 : 255;
+            pixels.insert(pixels.end(), {v, v, v, v});
+        }
+    }
+    return Texture2D::createWithPixels(std::move(pixels), 64, 8);
+}
+
+}  // namespace
+
+TEST_F(SpriteBatchNodeTest, TrimmedSpritesDrawOnlyWhereTheyShowAndReplaceWhereTheyAreOpaque) {
+    Texture2D* texture = skyOverGround();
+    struct Row {
+        const char* what;
+        bool trimmed;
+        uint8_t opacity;
+        BlendFunc blend;
+        // Expected draw calls: their blend functions, in order.
+        std::vector<BlendFunc> calls;
+    };
+    const BlendFunc premultiplied = BlendFunc::premultipliedAlpha();
+    const Row rows[] = {
+        {"untrimmed: the whole sprite, blended", false, 255, premultiplied, {premultiplied}},
+        {"trimmed: the ground replaces, the horizon blends",
+         true,
+         255,
+         premultiplied,
+         {BlendFunc::replace(), premultiplied}},
+        {"trimmed but see-through: nothing replaces", true, 128, premultiplied, {premultiplied}},
+        {"another blend function: left whole", true, 255, BlendFunc::additive(), {BlendFunc::additive()}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SpriteBatchNode* node = SpriteBatchNode::createWithTexture(texture, 1);
+        node->setTrimmedToCoverage(row.trimmed);
+        node->setBlendFunc(row.blend);
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setOpacity(row.opacity);
+        node->addChild(sprite);
+        RecordingRenderer renderer;
+        node->visit(renderer);
+        ASSERT_EQ(renderer.calls.size(), row.calls.size());
+        float drawnHeight = 0;
+        for (size_t i = 0; i < row.calls.size(); ++i) {
+            EXPECT_EQ(renderer.calls[i].blend, row.calls[i]);
+            for (const Quad& q : renderer.calls[i].quads) drawnHeight += q.tl.y - q.bl.y;
+        }
+        // The sky's top three rows are left out where the sprite is trimmed.
+        EXPECT_FLOAT_EQ(drawnHeight, row.trimmed && row.blend == premultiplied ? 5 : 8);
+    }
+}
