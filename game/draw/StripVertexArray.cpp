@@ -44,6 +44,9 @@ void StripVertexArray::append(const StripVertex& vertex) {
 
 void StripVertexArray::noteForCulling(unsigned index) {
     const StripVertex& v = vertices[index];
+    if (v.color.a != 255) opaque = false;
+    const bool upper = index % 2 == 0;
+    if (v.u != (upper ? 0.0f : 1.0f) || v.v != (upper ? 1.0f : 0.0f)) trackTexCoords = false;
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
         columnsInXOrder = false;
         return;
@@ -69,6 +72,8 @@ void StripVertexArray::clear() {
     isDirty = true;
     extent = {};
     columnsInXOrder = true;
+    opaque = true;
+    trackTexCoords = true;
 }
 
 void StripVertexArray::resetGL() {
@@ -105,12 +110,23 @@ void StripVertexArray::draw(engine::Renderer& renderer, unsigned mode, unsigned 
                             float lineWidth) {
     // Quads batched before this node belong under it.
     renderer.flush();
-    engine::GLProgram* program =
-        engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionLengthTextureColor);
+    // Opaque colours premultiplied by an alpha of 1 stay as they are, and blending them with
+    // (1, 1 - alpha) gives them exactly: the strip may replace instead. Along a pair of (0, 1) and
+    // (1, 0) the texture coordinate's length is at most 1, so the length test never discards and the
+    // plain colour program draws the same.
+    const bool replaces = mode == GL_TRIANGLE_STRIP && opaque && vertexCount > 0 && blendSrc == GL_ONE &&
+                          blendDst == GL_ONE_MINUS_SRC_ALPHA;
+    const char* programKey =
+        replaces && trackTexCoords ? engine::kShaderPositionColor : engine::kShaderPositionLengthTextureColor;
+    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey(programKey);
     if (!program || !program->isLinked()) return;
     program->use();
     program->setUniformsForBuiltins(renderer);
-    engine::GLStateCache::getInstance().blendFunc(blendSrc, blendDst);
+    if (replaces) {
+        engine::GLStateCache::getInstance().blendFunc(GL_ONE, GL_ZERO);
+    } else {
+        engine::GLStateCache::getInstance().blendFunc(blendSrc, blendDst);
+    }
 
     if (!vertexBuffer) createBuffer();
     if (isDirty) {

@@ -35,7 +35,10 @@ public:
     /// Draws the vertices in use as `mode` with the renderer's current transform and the given
     /// blend function, through the "ShaderPositionLengthTextureColor" program; counts one draw call.
     /// `lineWidth` > 0 is set with glLineWidth first. A triangle strip of columns in x order (a
-    /// track's bands) draws only the columns that can show: a long track is mostly off screen.
+    /// track's bands) draws only the columns that can show: a long track is mostly off screen. A
+    /// strip that is wholly opaque under premultiplied blending replaces what is below without
+    /// blending, and where its texture coordinates are only the pairs `drawTrackSegment` gives (so
+    /// the length test never discards), through the plain colour program: the same pixels, cheaper.
     void draw(engine::Renderer& renderer, unsigned mode, unsigned blendSrc, unsigned blendDst, float lineWidth = 0);
 
     unsigned getCapacity() const { return capacity; }
@@ -45,6 +48,10 @@ public:
     /// True while every column (vertex pair) so far starts and ends no further left than the one
     /// before it, with finite coordinates.
     bool getColumnsInXOrder() const { return columnsInXOrder; }
+    /// True while every vertex in use has alpha 255.
+    bool getIsOpaque() const { return opaque; }
+    /// True while every pair in use has texture coordinates (0, 1) and (1, 0), in that order.
+    bool getHasTrackTexCoords() const { return trackTexCoords; }
     const StripExtent& getExtent() const { return extent; }
     unsigned getVertexBuffer() const { return vertexBuffer; }
 
@@ -62,5 +69,7 @@ private:
     bool isDirty = false;
     StripExtent extent;
     bool columnsInXOrder = true;
+    bool opaque = true;
+    bool trackTexCoords = true;
     float lastColumnMinX = 0, lastColumnMaxX = 0;
 };
