@@ -22,6 +22,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/menus/SelectLevelScene.h"
+#include "game/race/GamePlayScene.h"
 #include "game/race/HudLayer.h"
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
@@ -179,6 +180,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wintrovale: --config-url wants an http or https address\n");
         return 2;
     }
+    SelectLevelScene::setTerrainNumber(options.terrain);
+    SelectLevelScene::setLevelNumber(options.track);
+    if (options.trackGiven) {
+        // The race's large sheets decode beside the window's and the sound's set-up, which wait on
+        // the system more than they work. A scale the window chooses itself is most often 1.
+        engine::TextureCache::getInstance()->preloadImages(
+            GamePlayScene::largeArtworkForRace(options.scale > 0 ? options.scale : 1));
+    }
     // Game services, ads and URLs answer through the same host methods as on a phone.
     host::DesktopHost desktopHost;
     desktopHost.install();
@@ -192,9 +201,6 @@ int main(int argc, char** argv) {
         audio.open(host::DesktopAudio::Output::Loopback);
         audio.install();
     }
-    SelectLevelScene::setTerrainNumber(options.terrain);
-    SelectLevelScene::setLevelNumber(options.track);
-
     const int status = runMode(options, audio);
     releaseCachedArtwork();
     return status;

@@ -40,6 +40,11 @@ engine::Scene* GamePlayScene::scene() {
     return scene;
 }
 
+std::vector<std::string> GamePlayScene::largeArtworkForRace(float contentScaleFactor) {
+    return {LevelContainer::vehicleSheetTexture(contentScaleFactor),
+            parallaxSheetTexture(RaceSelection::getTerrainNumber())};
+}
+
 GamePlayScene* GamePlayScene::create() { return engine::createAutoreleased<GamePlayScene>(); }
 
 bool GamePlayScene::init() {

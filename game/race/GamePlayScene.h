@@ -24,6 +24,11 @@ class GamePlayScene : public engine::Layer {
 public:
     /// A new scene holding a new race layer; building it loads the whole race.
     static engine::Scene* scene();
+    /// The mountain sheet's texture for a terrain ("mountain1.png" for terrains without one of their own).
+    static const char* parallaxSheetTexture(unsigned terrain);
+    /// The large images the race of the current selection loads at content scale
+    /// `contentScaleFactor` (the vehicle sheet and the mountains): what is worth decoding early.
+    static std::vector<std::string> largeArtworkForRace(float contentScaleFactor);
     static GamePlayScene* create();
     bool init() override;
     ~GamePlayScene() override;

@@ -99,6 +99,10 @@ void GamePlayScene::flyCameraAroundPlayer(float) {
     container->getCamera()->setEye(flightCentre[0], y, cameraEyeZ);
 }
 
+const char* GamePlayScene::parallaxSheetTexture(unsigned terrain) {
+    return terrain == 1 ? "mountain2.png" : terrain == 2 ? "mountain3.png" : "mountain1.png";
+}
+
 void GamePlayScene::createBackgroundParallax() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
@@ -119,7 +123,7 @@ void GamePlayScene::createBackgroundParallax() {
     const unsigned terrain = RaceSelection::getTerrainNumber();
     const float widthFactor = terrain <= 2 ? 2.0f : 1.0f;
     const char* framesFile = terrain == 1 ? "mountain2.plist" : terrain == 2 ? "mountain3.plist" : "mountain1.plist";
-    const char* texture = terrain == 1 ? "mountain2.png" : terrain == 2 ? "mountain3.png" : "mountain1.png";
+    const char* texture = parallaxSheetTexture(terrain);
 
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     cache->removeSpriteFramesFromFile(framesFile);
