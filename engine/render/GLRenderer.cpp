@@ -27,7 +27,6 @@ constexpr size_t kMaxBatchQuads = 16384;
 constexpr size_t kMaxBatchVertices = kMaxBatchQuads * 4;
 // Depth range of the flat view: room for vertex depths well beyond anything a 2-D layout uses.
 constexpr float kOrthographicDepth = 10000;
-constexpr float kFieldOfViewDegrees = 60;
 
 Vertex transformed(const Mat4& mv, const Vertex& v) {
     // Model-views here are always affine (2-D transforms, depth offsets and rigid look-at views).
@@ -308,7 +307,7 @@ void GLRenderer::beginNode(const Node& node) {
             const Size points = director->getWinSize();
             const float aspect = points.height > 0 ? points.width / points.height : 1;
             projections_.push_back(
-                {Mat4::perspective(kFieldOfViewDegrees, aspect, director->getZNear(), director->getZFar()),
+                {Mat4::perspective(kCameraFieldOfViewDegrees, aspect, director->getZNear(), director->getZFar()),
                  nextProjectionSerial_++});
             const Mat4 view = Mat4::lookAt(camera->getEye(), camera->getCenter(), camera->getUp());
             frames_.push_back({view * local, true});

@@ -32,6 +32,9 @@ class GLProgram;
 /// context must be current for every call but the constructor.
 class GLRenderer : public Renderer {
 public:
+    /// The vertical field of view of a node camera's perspective projection.
+    static constexpr float kCameraFieldOfViewDegrees = 60;
+
     GLRenderer();
     ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;

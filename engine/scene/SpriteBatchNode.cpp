@@ -116,6 +116,36 @@ const TexelCoverage* SpriteBatchNode::coverageFor(const Quad& quad) {
     return coverages_.back().isKnown() ? &coverages_.back() : nullptr;
 }
 
+void SpriteBatchNode::dropCoveredParts(std::vector<Quad>& parts) const {
+    const float line = coveredBelow_;
+    if (!(line > -std::numeric_limits<float>::infinity())) return;
+    size_t kept = 0;
+    for (Quad part : parts) {
+        const bool upright = part.bl.x == part.tl.x && part.br.x == part.tr.x && part.bl.y == part.br.y &&
+                             part.tl.y == part.tr.y && part.bl.y < part.tl.y;
+        if (upright && part.tl.y <= line) continue;  // wholly covered
+        auto same = [](const Vertex& a, const Vertex& b) {
+            return a.z == b.z && a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+                   a.color.a == b.color.a;
+        };
+        if (upright && part.bl.y < line && same(part.bl, part.tl) && same(part.br, part.tr)) {
+            // The new bottom edge lies exactly on the line, its texture coordinates where it cuts.
+            const float t = (line - part.bl.y) / (part.tl.y - part.bl.y);
+            auto cutAt = [t, line](const Vertex& low, const Vertex& high) {
+                Vertex v = low;
+                v.u = low.u + (high.u - low.u) * t;
+                v.v = low.v + (high.v - low.v) * t;
+                v.y = line;
+                return v;
+            };
+            part.bl = cutAt(part.bl, part.tl);
+            part.br = cutAt(part.br, part.tr);
+        }
+        parts[kept++] = part;
+    }
+    parts.resize(kept);
+}
+
 void SpriteBatchNode::draw(Renderer& renderer) {
     quads_.clear();
     appendQuads(quads_);
@@ -139,6 +169,8 @@ void SpriteBatchNode::draw(Renderer& renderer) {
             blendedParts_.insert(blendedParts_.end(), opaqueParts_.begin(), opaqueParts_.end());
             opaqueParts_.clear();
         }
+        dropCoveredParts(opaqueParts_);
+        dropCoveredParts(blendedParts_);
         // The parts of one sprite do not overlap, so their order among themselves does not matter.
         if (!opaqueParts_.empty()) {
             renderer.drawQuads(opaqueParts_.data(), opaqueParts_.size(), texture_.get(), BlendFunc::replace());

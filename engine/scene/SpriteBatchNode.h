@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     /// each frame's texels once, and a few more draw calls a frame.
     void setTrimmedToCoverage(bool on) { trimmedToCoverage_ = on; }
     bool isTrimmedToCoverage() const { return trimmedToCoverage_; }
+    /// With trimming on, what the sprites would draw below `y` (in this node's space, where the
+    /// sprites must be upright) is left out: the caller knows that opaque pixels drawn later in the
+    /// frame replace all of it. Minus infinity (the default) leaves everything in.
+    void setCoveredBelow(float y) { coveredBelow_ = y; }
+    float getCoveredBelow() const { return coveredBelow_; }
 
     using Node::addChild;
     /// `child` must be a sprite. A sprite (or a child of it) on another texture, or without one, is
@@ -56,6 +62,8 @@ public:
     void appendQuads(std::vector<Quad>& quads) const;
 
 private:
+    /// Drops the parts of `parts` below the covered line, and cuts those that cross it there.
+    void dropCoveredParts(std::vector<Quad>& parts) const;
     /// The coverage of the texture rectangle `quad` shows, or null.
     const TexelCoverage* coverageFor(const Quad& quad);
 
@@ -63,6 +71,7 @@ private:
     BlendFunc blendFunc_ = BlendFunc::premultipliedAlpha();
     std::vector<Quad> quads_;  // kept between frames so that drawing does not allocate
     bool trimmedToCoverage_ = false;
+    float coveredBelow_ = -std::numeric_limits<float>::infinity();
     std::vector<TexelCoverage> coverages_;  // of the texture as it was at this generation:
     unsigned coverageGeneration_ = 0;
     std::vector<Quad> opaqueParts_;

@@ -182,6 +182,7 @@ void GamePlayScene::updateGame(float dt) {
     if (hud) hud->updateHud(dt);
     if (vehicle) vehicle->updateComputerVehicles(dt);
     if (!hasPassedFinishLine) updateParallaxNode();
+    updateTrackCover();
 }
 
 void GamePlayScene::copyHudPedals(const HudLayer* hud, CharacterVehicle* vehicle) {

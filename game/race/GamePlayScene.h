@@ -88,6 +88,8 @@ public:
     }
 
 private:
+    /// Tells the mountains how far up the screen the track's bands hide them this frame.
+    void updateTrackCover();
     void initChipmunk();
     void initLevel();
     void finishLoadingScene();

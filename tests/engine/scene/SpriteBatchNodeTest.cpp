@@ -1,5 +1,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -253,5 +255,47 @@ TEST_F(SpriteBatchNodeTest, TrimmedSpritesDrawOnlyWhereTheyShowAndReplaceWhereTh
         }
         // The sky's top three rows are left out where the sprite is trimmed.
         EXPECT_FLOAT_EQ(drawnHeight, row.trimmed && row.blend == premultiplied ? 5 : 8);
+    }
+}
+
+TEST_F(SpriteBatchNodeTest, TrimmedSpritesLeaveOutWhatIsCoveredBelowALine) {
+    Texture2D* texture = skyOverGround();
+    struct Row {
+        const char* what;
+        float line;
+        float drawnBottom;  // where the lowest drawn part starts; the sprite's drawn top stays at 5
+        size_t calls;
+    };
+    const Row rows[] = {
+        {"no line", -std::numeric_limits<float>::infinity(), 0, 2},
+        {"a line below the sprite", -3, 0, 2},
+        {"a line through the ground: cut there", 0.5f, 0.5f, 2},
+        {"a line through the horizon: only the blended part is left, cut", 4, 4, 1},
+        {"a line above everything drawn", 6, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SpriteBatchNode* node = SpriteBatchNode::createWithTexture(texture, 1);
+        node->setTrimmedToCoverage(true);
+        node->setCoveredBelow(row.line);
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint({0, 0});
+        node->addChild(sprite);
+        RecordingRenderer renderer;
+        node->visit(renderer);
+        ASSERT_EQ(renderer.calls.size(), row.calls);
+        if (row.calls == 0) continue;
+        float bottom = 100, top = -100;
+        for (const RecordingRenderer::DrawCall& call : renderer.calls) {
+            for (const Quad& q : call.quads) {
+                bottom = std::min(bottom, q.bl.y);
+                top = std::max(top, q.tl.y);
+                // Cut parts keep the texture where they are cut: v runs from 1 at y 0 to 0 at y 8.
+                EXPECT_FLOAT_EQ(q.bl.v, 1 - q.bl.y / 8);
+                EXPECT_FLOAT_EQ(q.br.v, 1 - q.br.y / 8);
+            }
+        }
+        EXPECT_FLOAT_EQ(bottom, row.drawnBottom);
+        EXPECT_FLOAT_EQ(top, 5);
     }
 }
