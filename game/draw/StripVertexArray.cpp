@@ -45,8 +45,6 @@ void StripVertexArray::append(const StripVertex& vertex) {
 void StripVertexArray::noteForCulling(unsigned index) {
     const StripVertex& v = vertices[index];
     if (v.color.a != 255) opaque = false;
-    const bool upper = index % 2 == 0;
-    if (v.u != (upper ? 0.0f : 1.0f) || v.v != (upper ? 1.0f : 0.0f)) trackTexCoords = false;
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
         columnsInXOrder = false;
         return;
@@ -73,7 +71,6 @@ void StripVertexArray::clear() {
     extent = {};
     columnsInXOrder = true;
     opaque = true;
-    trackTexCoords = true;
 }
 
 void StripVertexArray::resetGL() {
@@ -111,14 +108,12 @@ void StripVertexArray::draw(engine::Renderer& renderer, unsigned mode, unsigned 
     // Quads batched before this node belong under it.
     renderer.flush();
     // Opaque colours premultiplied by an alpha of 1 stay as they are, and blending them with
-    // (1, 1 - alpha) gives them exactly: the strip may replace instead. Along a pair of (0, 1) and
-    // (1, 0) the texture coordinate's length is at most 1, so the length test never discards and the
-    // plain colour program draws the same.
+    // (1, 1 - alpha) gives them exactly: the strip may replace instead. The length test stays: along
+    // a triangle's edges it can reject a pixel the rasteriser let in, and that must stay so.
     const bool replaces = mode == GL_TRIANGLE_STRIP && opaque && vertexCount > 0 && blendSrc == GL_ONE &&
                           blendDst == GL_ONE_MINUS_SRC_ALPHA;
-    const char* programKey =
-        replaces && trackTexCoords ? engine::kShaderPositionColor : engine::kShaderPositionLengthTextureColor;
-    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey(programKey);
+    engine::GLProgram* program =
+        engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionLengthTextureColor);
     if (!program || !program->isLinked()) return;
     program->use();
     program->setUniformsForBuiltins(renderer);

@@ -37,8 +37,7 @@ public:
     /// `lineWidth` > 0 is set with glLineWidth first. A triangle strip of columns in x order (a
     /// track's bands) draws only the columns that can show: a long track is mostly off screen. A
     /// strip that is wholly opaque under premultiplied blending replaces what is below without
-    /// blending, and where its texture coordinates are only the pairs `drawTrackSegment` gives (so
-    /// the length test never discards), through the plain colour program: the same pixels, cheaper.
+    /// blending: the same pixels, cheaper.
     void draw(engine::Renderer& renderer, unsigned mode, unsigned blendSrc, unsigned blendDst, float lineWidth = 0);
 
     unsigned getCapacity() const { return capacity; }
@@ -50,8 +49,6 @@ public:
     bool getColumnsInXOrder() const { return columnsInXOrder; }
     /// True while every vertex in use has alpha 255.
     bool getIsOpaque() const { return opaque; }
-    /// True while every pair in use has texture coordinates (0, 1) and (1, 0), in that order.
-    bool getHasTrackTexCoords() const { return trackTexCoords; }
     const StripExtent& getExtent() const { return extent; }
     unsigned getVertexBuffer() const { return vertexBuffer; }
 
@@ -70,6 +67,5 @@ private:
     StripExtent extent;
     bool columnsInXOrder = true;
     bool opaque = true;
-    bool trackTexCoords = true;
     float lastColumnMinX = 0, lastColumnMaxX = 0;
 };

@@ -97,20 +97,18 @@ TEST_F(DrawNodesTest, TrackSegmentAppendsUpperThenLowerWithTheirColoursAndTextur
     EXPECT_TRUE(node->getIsDirty());
 }
 
-TEST(StripVertexArrayTest, KnowsWhenItIsOpaqueAndWhenItHasOnlyTrackTextureCoordinates) {
+TEST(StripVertexArrayTest, KnowsWhenItIsOpaque) {
     struct Row {
         const char* what;
         std::vector<StripVertex> vertices;
-        bool opaque, trackTexCoords;
+        bool opaque;
     };
     const engine::Color4B solid{10, 20, 30, 255};
     const engine::Color4B seeThrough{0, 0, 0, 80};
     const Row rows[] = {
-        {"nothing yet", {}, true, true},
-        {"track columns in opaque colours", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, solid, 1, 0}}, true, true},
-        {"one see-through vertex", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, seeThrough, 1, 0}}, false, true},
-        {"a lower vertex with the upper's coordinate", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, solid, 0, 1}}, true, false},
-        {"a coordinate the length test would discard", {{0, 1, 0, solid, 1, 1}, {0, 0, 0, solid, 1, 0}}, true, false},
+        {"nothing yet", {}, true},
+        {"track columns in opaque colours", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, solid, 1, 0}}, true},
+        {"one see-through vertex", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, seeThrough, 1, 0}}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -118,11 +116,9 @@ TEST(StripVertexArrayTest, KnowsWhenItIsOpaqueAndWhenItHasOnlyTrackTextureCoordi
         array.ensureCapacity(4);
         for (const StripVertex& v : row.vertices) array.append(v);
         EXPECT_EQ(array.getIsOpaque(), row.opaque);
-        EXPECT_EQ(array.getHasTrackTexCoords(), row.trackTexCoords);
         // Cleared, it is ready for any strip again.
         array.clear();
         EXPECT_TRUE(array.getIsOpaque());
-        EXPECT_TRUE(array.getHasTrackTexCoords());
     }
 }
 
