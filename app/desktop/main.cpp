@@ -1,7 +1,5 @@
 // The desktop game: a window by default, or a headless race, an offscreen screenshot or a frame
 // benchmark. See `wintrovale --help`.
-#include <GLES2/gl2.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,22 +14,25 @@
 #include "app/desktop/DesktopControls.h"
 #include "app/desktop/DesktopOptions.h"
 #include "app/desktop/HeadlessRace.h"
-#include "app/desktop/RaceFrameClock.h"
+#include "app/desktop/RaceBenchmark.h"
 #include "engine/base/ApplicationName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/OffscreenPlatform.h"
 #include "engine/platform/WindowPlatform.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/menus/SelectLevelScene.h"
+#include "game/race/GamePlayScene.h"
 #include "game/shell/CorvaneApplication.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/audio/DesktopAudio.h"
 
 namespace {
+
+// Read while the program is being set up, before main: the start-up figures count from here.
+const std::chrono::steady_clock::time_point kLaunch = std::chrono::steady_clock::now();
 
 /// Where resources are looked for: the player's choice, then what the build generated, then the
 /// sources' assets, then an installed copy.
@@ -54,7 +55,10 @@ engine::PlatformOptions platformOptions(const DesktopOptions& options) {
 
 int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
     engine::WindowPlatform platform;
-    if (!platform.open(platformOptions(options))) {
+    engine::PlatformOptions settings = platformOptions(options);
+    // --frames ends the game after that many frames (how the start-up is timed from outside).
+    settings.maxFrames = options.frames;
+    if (!platform.open(settings)) {
         std::fprintf(stderr, "wintrovale: no window could be opened (is there a display?); try --headless\n");
         return 1;
     }
@@ -66,6 +70,10 @@ int runWindow(const DesktopOptions& options, host::DesktopAudio& audio) {
     auto lastFrame = std::chrono::steady_clock::now();
     platform.setFrameCallback([&](unsigned frames) {
         const auto now = std::chrono::steady_clock::now();
+        if (frames == 1) {
+            std::fprintf(stderr, "wintrovale: the first frame was drawn %.0f ms after launch\n",
+                         std::chrono::duration<double, std::milli>(now - kLaunch).count());
+        }
         audio.advance(std::chrono::duration<double>(now - lastFrame).count());
         lastFrame = now;
         if (autopilot) autopilot->deliverFrame(frames);
@@ -95,44 +103,6 @@ int runScreenshot(const DesktopOptions& options) {
     return saved ? 0 : 1;
 }
 
-int runBenchmark(const DesktopOptions& options) {
-    std::unique_ptr<RaceInput> input = makeRaceInput(options);
-    if (!input) return 1;
-    engine::PlatformOptions platformSettings = platformOptions(options);
-    platformSettings.uncapped = true;
-    platformSettings.fixedFrameSeconds = 1.0f / 60.0f;
-    platformSettings.maxFrames = options.frames > 0 ? options.frames : 600;
-    // In a window where there is a display, offscreen where there is none.
-    std::unique_ptr<engine::Platform> platform;
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
-        auto window = std::make_unique<engine::WindowPlatform>();
-        if (window->open(platformSettings)) platform = std::move(window);
-    }
-    if (!platform) {
-        auto offscreen = std::make_unique<engine::OffscreenPlatform>();
-        if (!offscreen->open(platformSettings)) return 1;
-        platform = std::move(offscreen);
-    }
-    const RaceFrameClock frameClock(platformSettings.fixedFrameSeconds);
-    DesktopApplication application(options.trackGiven);
-    if (!application.applicationDidFinishLaunching()) return 1;
-    input->deliverFrame(0);
-    unsigned drawCalls = 0;
-    platform->setFrameCallback([&](unsigned frames) {
-        if (engine::GLRenderer* renderer = platform->getRenderer()) drawCalls += renderer->getDrawCalls();
-        // GL only queues the frame's commands; waiting for them makes the time the frame's cost.
-        glFinish();
-        input->deliverFrame(frames);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const unsigned frames = platform->run();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("{\"frames\":%u,\"seconds\":%.6f,\"msPerFrame\":%.4f,\"drawCallsPerFrame\":%.2f}\n", frames, seconds,
-                frames ? seconds * 1000 / frames : 0.0, frames ? static_cast<double>(drawCalls) / frames : 0.0);
-    engine::Director::getInstance()->reset();
-    return 0;
-}
-
 /// The caches keep every sheet a race loaded for the next race: when the game ends, nothing comes
 /// after it, so the frames and their textures are given back (the scenes are gone by then).
 void releaseCachedArtwork() {
@@ -144,7 +114,13 @@ int runMode(const DesktopOptions& options, host::DesktopAudio& audio) {
     switch (options.mode) {
         case DesktopOptions::Mode::Headless: return runHeadlessRace(options, &audio);
         case DesktopOptions::Mode::Screenshot: return runScreenshot(options);
-        case DesktopOptions::Mode::Benchmark: return runBenchmark(options);
+        case DesktopOptions::Mode::Benchmark: {
+            engine::PlatformOptions settings = platformOptions(options);
+            settings.uncapped = true;
+            settings.fixedFrameSeconds = 1.0f / 60.0f;
+            settings.maxFrames = options.frames > 0 ? options.frames : 600;
+            return runRaceBenchmark(options, settings, kLaunch);
+        }
         case DesktopOptions::Mode::Window: break;
     }
     return runWindow(options, audio);
@@ -186,6 +162,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wintrovale: --config-url wants an http or https address\n");
         return 2;
     }
+    SelectLevelScene::setTerrainNumber(options.terrain);
+    SelectLevelScene::setLevelNumber(options.track);
+    if (options.trackGiven) {
+        // The race's large sheets decode beside the window's and the sound's set-up, which wait on
+        // the system more than they work. A scale the window chooses itself is most often 1.
+        engine::TextureCache::getInstance()->preloadImages(
+            GamePlayScene::largeArtworkForRace(options.scale > 0 ? options.scale : 1));
+    }
     // Game services, ads and URLs answer through the same host methods as on a phone.
     host::DesktopHost desktopHost;
     desktopHost.install();
@@ -199,9 +183,6 @@ int main(int argc, char** argv) {
         audio.open(host::DesktopAudio::Output::Loopback);
         audio.install();
     }
-    SelectLevelScene::setTerrainNumber(options.terrain);
-    SelectLevelScene::setLevelNumber(options.track);
-
     const int status = runMode(options, audio);
     releaseCachedArtwork();
     return status;

@@ -43,6 +43,7 @@ struct BlendFunc {
     static constexpr BlendFunc premultipliedAlpha() { return {1, 0x0303}; }
     static constexpr BlendFunc straightAlpha() { return {0x0302, 0x0303}; }  // GL_SRC_ALPHA, 1 - SRC_ALPHA
     static constexpr BlendFunc additive() { return {0x0302, 1}; }
+    static constexpr BlendFunc replace() { return {1, 0}; }  // GL_ONE, GL_ZERO: no blending at all
     constexpr bool operator==(BlendFunc o) const { return src == o.src && dst == o.dst; }
 };
 

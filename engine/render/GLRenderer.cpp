@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "engine/base/Log.h"
+#include "engine/render/FramePartTimer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/ShaderCache.h"
@@ -26,7 +27,6 @@ constexpr size_t kMaxBatchQuads = 16384;
 constexpr size_t kMaxBatchVertices = kMaxBatchQuads * 4;
 // Depth range of the flat view: room for vertex depths well beyond anything a 2-D layout uses.
 constexpr float kOrthographicDepth = 10000;
-constexpr float kFieldOfViewDegrees = 60;
 
 Vertex transformed(const Mat4& mv, const Vertex& v) {
     // Model-views here are always affine (2-D transforms, depth offsets and rigid look-at views).
@@ -163,12 +163,30 @@ void GLRenderer::beginDrawing(const Size& pixels) {
     frames_.push_back({Mat4::identity(), false});
 }
 
+void GLRenderer::setPartTimer(FramePartTimer* timer, int otherPart) {
+    partTimer_ = timer;
+    otherPart_ = otherPart;
+}
+
+void GLRenderer::setNodePart(const Node* node, int part) {
+    if (node) nodeParts_[node] = part;
+}
+
+int GLRenderer::partOf(const Node& node) const {
+    if (!partTimer_ || nodeParts_.empty()) return -1;
+    auto it = nodeParts_.find(&node);
+    return it == nodeParts_.end() ? -1 : it->second;
+}
+
 void GLRenderer::renderFrame(Node* root) {
+    if (partTimer_) partTimer_->beginFrame(otherPart_);
+    partStack_.clear();
     deleteReleasedTextures();
     drawCalls_ = 0;
     beginDrawing(Director::getInstance()->getWinSizeInPixels());
     if (root) root->visit(*this);
     flush();
+    if (partTimer_) partTimer_->endFrame();
     assert(frames_.size() == 1 && "GLRenderer: a node's beginNode and endNode calls do not pair up");
     releaseUndrawnPictures();
     lastFrameDrawCalls_ = drawCalls_;
@@ -273,6 +291,11 @@ void GLRenderer::releaseUndrawnPictures() {
 }
 
 void GLRenderer::beginNode(const Node& node) {
+    if (const int part = partOf(node); part >= 0) {
+        flush();  // what is batched so far belongs to the part outside this node
+        partStack_.push_back(part);
+        partTimer_->switchTo(part);
+    }
     if (frames_.empty()) frames_.push_back({Mat4::identity(), false});
     if (projections_.empty()) projections_.push_back({Mat4::identity(), nextProjectionSerial_++});
     const Mat4 local = Mat4::fromAffine(node.nodeToParentTransform(), node.getVertexZ());
@@ -284,7 +307,7 @@ void GLRenderer::beginNode(const Node& node) {
             const Size points = director->getWinSize();
             const float aspect = points.height > 0 ? points.width / points.height : 1;
             projections_.push_back(
-                {Mat4::perspective(kFieldOfViewDegrees, aspect, director->getZNear(), director->getZFar()),
+                {Mat4::perspective(kCameraFieldOfViewDegrees, aspect, director->getZNear(), director->getZFar()),
                  nextProjectionSerial_++});
             const Mat4 view = Mat4::lookAt(camera->getEye(), camera->getCenter(), camera->getUp());
             frames_.push_back({view * local, true});
@@ -294,7 +317,7 @@ void GLRenderer::beginNode(const Node& node) {
     frames_.push_back({frames_.back().modelView * local, false});
 }
 
-void GLRenderer::endNode(const Node&) {
+void GLRenderer::endNode(const Node& node) {
     assert(frames_.size() > 1 && "GLRenderer: endNode without a matching beginNode");
     if (frames_.size() <= 1) return;
     if (frames_.back().pushedProjection && projections_.size() > 1) {
@@ -302,6 +325,11 @@ void GLRenderer::endNode(const Node&) {
         projections_.pop_back();
     }
     frames_.pop_back();
+    if (partOf(node) >= 0 && !partStack_.empty()) {
+        flush();
+        partStack_.pop_back();
+        partTimer_->switchTo(partStack_.empty() ? otherPart_ : partStack_.back());
+    }
 }
 
 Mat4 GLRenderer::getModelViewProjection() const {

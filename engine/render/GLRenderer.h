@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class FramePartTimer;
 class GLProgram;
 
 /// Draws the scene graph with OpenGL ES 2.0 into whatever framebuffer is bound: an orthographic
@@ -31,6 +32,9 @@ class GLProgram;
 /// context must be current for every call but the constructor.
 class GLRenderer : public Renderer {
 public:
+    /// The vertical field of view of a node camera's perspective projection.
+    static constexpr float kCameraFieldOfViewDegrees = 60;
+
     GLRenderer();
     ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
@@ -64,6 +68,15 @@ public:
     void addDrawCalls(unsigned count) override { drawCalls_ += count; }
     bool drawOffscreen(Node& root) override;
     void drawOffscreenBlend(const Node* from, const Node& to, float weight) override;
+
+    /// Times each frame's parts with `timer` (null: no timing): what is drawn below a node given a
+    /// part with `setNodePart` belongs to that part, everything else to `otherPart`. The batch is
+    /// drawn at every change of part, so a measured frame may take a few more draw calls.
+    void setPartTimer(FramePartTimer* timer, int otherPart);
+    /// What `node` and its subtree draw belongs to `part` (until `clearNodeParts`); a part given to
+    /// a node below it takes over there.
+    void setNodePart(const Node* node, int part);
+    void clearNodeParts() { nodeParts_.clear(); }
 
     /// Offscreen pictures held now (each until the end of the first frame that does not draw it).
     size_t getOffscreenPictureCount() const { return offscreen_.size(); }
@@ -106,6 +119,8 @@ private:
     const RenderTarget* drawnPicture(const Node* root) const;
     /// Releases the pictures this frame did not draw into.
     void releaseUndrawnPictures();
+    /// The part `node` was given, or -1.
+    int partOf(const Node& node) const;
 
     std::vector<Frame> frames_;
     std::vector<Projection> projections_;
@@ -123,6 +138,11 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     int maxTextureSize_ = 0;
+
+    FramePartTimer* partTimer_ = nullptr;
+    int otherPart_ = -1;
+    std::unordered_map<const Node*, int> nodeParts_;
+    std::vector<int> partStack_;
 
     Color4F clearColor_{0, 0, 0, 1};
     bool attached_ = false;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdlib>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/render/TexturePage.h"
 #include "engine/runtime/Director.h"
@@ -18,6 +20,15 @@ namespace {
 // be able to ask for an absurd allocation. GL ES 2.0 devices stop at 4096 or 8192 a side anyway.
 constexpr int kMaxPixelsPerSide = 8192;
 
+/// printf into a string, for problems reported away from the thread that logs.
+__attribute__((format(printf, 1, 2))) std::string formatString(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatV(format, args);
+    va_end(args);
+    return text;
+}
+
 /// Owns a buffer from stb_image.
 struct StbPixels {
     stbi_uc* data = nullptr;
@@ -26,10 +37,14 @@ struct StbPixels {
 
 }  // namespace
 
-Texture2D* Texture2D::createWithImageData(const std::string& bytes, const std::string& nameForLog) {
+Texture2D::DecodedImage Texture2D::decodeImage(const std::string& bytes, const std::string& nameForLog) {
+    DecodedImage image;
+    auto fail = [&image](std::string problem) {
+        image.problem = std::move(problem);
+        return std::move(image);
+    };
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
-        log("Texture2D: %s is not an image (%zu bytes)", nameForLog.c_str(), bytes.size());
-        return nullptr;
+        return fail(formatString("Texture2D: %s is not an image (%zu bytes)", nameForLog.c_str(), bytes.size()));
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
@@ -37,30 +52,44 @@ Texture2D* Texture2D::createWithImageData(const std::string& bytes, const std::s
     int height = 0;
     int channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
-        log("Texture2D: %s does not decode as PNG or JPEG (%s)", nameForLog.c_str(), stbi_failure_reason());
-        return nullptr;
+        return fail(formatString("Texture2D: %s does not decode as PNG or JPEG (%s)", nameForLog.c_str(),
+                                 stbi_failure_reason()));
     }
     if (width <= 0 || height <= 0 || width > kMaxPixelsPerSide || height > kMaxPixelsPerSide) {
-        log("Texture2D: %s is %d x %d pixels; at most %d a side is supported", nameForLog.c_str(), width, height,
-            kMaxPixelsPerSide);
-        return nullptr;
+        return fail(formatString("Texture2D: %s is %d x %d pixels; at most %d a side is supported", nameForLog.c_str(),
+                                 width, height, kMaxPixelsPerSide));
     }
     StbPixels decoded;
     decoded.data = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!decoded.data) {
-        log("Texture2D: %s does not decode as PNG or JPEG (%s)", nameForLog.c_str(), stbi_failure_reason());
-        return nullptr;
+        return fail(formatString("Texture2D: %s does not decode as PNG or JPEG (%s)", nameForLog.c_str(),
+                                 stbi_failure_reason()));
     }
 
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    std::vector<uint8_t> pixels(decoded.data, decoded.data + count);
+    image.pixels.assign(decoded.data, decoded.data + count);
+    std::vector<uint8_t>& pixels = image.pixels;
     // The blend function is (ONE, ONE_MINUS_SRC_ALPHA) everywhere, so colours carry their alpha.
     for (size_t i = 0; i < count; i += 4) {
         const unsigned alpha = pixels[i + 3];
         if (alpha == 255) continue;
         for (size_t c = 0; c < 3; ++c) pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * alpha + 127) / 255);
     }
-    return createWithPixels(std::move(pixels), width, height);
+    image.width = width;
+    image.height = height;
+    return image;
+}
+
+Texture2D* Texture2D::createWithDecodedImage(DecodedImage image) {
+    if (!image.problem.empty()) {
+        log("%s", image.problem.c_str());
+        return nullptr;
+    }
+    return createWithPixels(std::move(image.pixels), image.width, image.height);
+}
+
+Texture2D* Texture2D::createWithImageData(const std::string& bytes, const std::string& nameForLog) {
+    return createWithDecodedImage(decodeImage(bytes, nameForLog));
 }
 
 Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgbaPremultiplied, int width, int height) {

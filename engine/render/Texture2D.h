@@ -24,6 +24,18 @@ public:
 
     /// Decodes PNG or JPEG bytes; null (with a log line naming `nameForLog`) if they do not decode.
     static Texture2D* createWithImageData(const std::string& bytes, const std::string& nameForLog);
+    /// Pixels decoded from an image file, premultiplied, or why there are none.
+    struct DecodedImage {
+        std::vector<uint8_t> pixels;
+        int width = 0;
+        int height = 0;
+        std::string problem;  ///< empty when the pixels are good
+    };
+    /// The decoding of `createWithImageData` alone: it touches nothing shared (no log, no director),
+    /// so any thread may run it. `problem` names `nameForLog`.
+    static DecodedImage decodeImage(const std::string& bytes, const std::string& nameForLog);
+    /// A texture of decoded pixels; null, with their problem logged, if there are none.
+    static Texture2D* createWithDecodedImage(DecodedImage image);
     /// Wraps pixels that are already RGBA8 premultiplied (fonts, generated images, tests).
     static Texture2D* createWithPixels(std::vector<uint8_t> rgbaPremultiplied, int width, int height);
 

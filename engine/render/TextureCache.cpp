@@ -33,6 +33,14 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     const std::string key = cacheKeyFor(name);
     auto found = textures_.find(key);
     if (found != textures_.end()) return found->second;
+    if (auto preload = preloads_.find(key); preload != preloads_.end()) {
+        Texture2D* texture = Texture2D::createWithDecodedImage(preload->second.get());
+        preloads_.erase(preload);
+        if (!texture) return nullptr;
+        texture->retain();
+        textures_.emplace(key, texture);
+        return texture;
+    }
 
     std::string bytes;
     if (!FileUtils::getInstance()->getFileData(key, bytes, kMaxImageFileBytes)) {
@@ -44,6 +52,20 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     texture->retain();
     textures_.emplace(key, texture);
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (!isAcceptableName(name)) continue;
+        const std::string key = cacheKeyFor(name);
+        if (textures_.count(key) || preloads_.count(key)) continue;
+        // Files are read here, on the caller's thread, where FileUtils lives; only the decoding moves.
+        std::string bytes;
+        if (!FileUtils::getInstance()->getFileData(key, bytes, kMaxImageFileBytes)) continue;
+        preloads_.emplace(key, std::async(std::launch::async, [bytes = std::move(bytes), name]() {
+                              return Texture2D::decodeImage(bytes, name);
+                          }));
+    }
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {
@@ -75,6 +97,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
+    preloads_.clear();  // each waits for its thread
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TexelCoverage.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -32,6 +34,18 @@ public:
     void setBlendFunc(BlendFunc blend) { blendFunc_ = blend; }
     BlendFunc getBlendFunc() const { return blendFunc_; }
 
+    /// When on (and the blend function is premultiplied alpha), each upright sprite is drawn only
+    /// where its image is not wholly transparent, and without blending where the image and the
+    /// sprite are wholly opaque: the same pixels for less fill. Off by default: it costs a look at
+    /// each frame's texels once, and a few more draw calls a frame.
+    void setTrimmedToCoverage(bool on) { trimmedToCoverage_ = on; }
+    bool isTrimmedToCoverage() const { return trimmedToCoverage_; }
+    /// With trimming on, what the sprites would draw below `y` (in this node's space, where the
+    /// sprites must be upright) is left out: the caller knows that opaque pixels drawn later in the
+    /// frame replace all of it. Minus infinity (the default) leaves everything in.
+    void setCoveredBelow(float y) { coveredBelow_ = y; }
+    float getCoveredBelow() const { return coveredBelow_; }
+
     using Node::addChild;
     /// `child` must be a sprite. A sprite (or a child of it) on another texture, or without one, is
     /// not added: one log line.
@@ -48,9 +62,20 @@ public:
     void appendQuads(std::vector<Quad>& quads) const;
 
 private:
+    /// Drops the parts of `parts` below the covered line, and cuts those that cross it there.
+    void dropCoveredParts(std::vector<Quad>& parts) const;
+    /// The coverage of the texture rectangle `quad` shows, or null.
+    const TexelCoverage* coverageFor(const Quad& quad);
+
     RefPtr<Texture2D> texture_;
     BlendFunc blendFunc_ = BlendFunc::premultipliedAlpha();
     std::vector<Quad> quads_;  // kept between frames so that drawing does not allocate
+    bool trimmedToCoverage_ = false;
+    float coveredBelow_ = -std::numeric_limits<float>::infinity();
+    std::vector<TexelCoverage> coverages_;  // of the texture as it was at this generation:
+    unsigned coverageGeneration_ = 0;
+    std::vector<Quad> opaqueParts_;
+    std::vector<Quad> blendedParts_;
 };
 
 }  // namespace engine

@@ -40,6 +40,12 @@ public:
     bool getIsDirty() const { return array.getIsDirty(); }
 
     engine::BlendFunc getBlendFunc() const { return blendFunc; }
+    /// True when the strip's pixels replace whatever was drawn below them: it is wholly opaque and
+    /// blends with premultiplied alpha.
+    bool replacesWhatIsBelow() const {
+        return array.getVertexCount() > 0 && array.getIsOpaque() &&
+               blendFunc == engine::BlendFunc::premultipliedAlpha();
+    }
     void setBlendFunc(engine::BlendFunc blend) { blendFunc = blend; }
 
     /// The foreground notification: everything is set up again in the new context.

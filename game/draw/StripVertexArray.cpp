@@ -44,6 +44,7 @@ void StripVertexArray::append(const StripVertex& vertex) {
 
 void StripVertexArray::noteForCulling(unsigned index) {
     const StripVertex& v = vertices[index];
+    if (v.color.a != 255) opaque = false;
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
         columnsInXOrder = false;
         return;
@@ -69,6 +70,7 @@ void StripVertexArray::clear() {
     isDirty = true;
     extent = {};
     columnsInXOrder = true;
+    opaque = true;
 }
 
 void StripVertexArray::resetGL() {
@@ -105,12 +107,21 @@ void StripVertexArray::draw(engine::Renderer& renderer, unsigned mode, unsigned 
                             float lineWidth) {
     // Quads batched before this node belong under it.
     renderer.flush();
+    // Opaque colours premultiplied by an alpha of 1 stay as they are, and blending them with
+    // (1, 1 - alpha) gives them exactly: the strip may replace instead. The length test stays: along
+    // a triangle's edges it can reject a pixel the rasteriser let in, and that must stay so.
+    const bool replaces = mode == GL_TRIANGLE_STRIP && opaque && vertexCount > 0 && blendSrc == GL_ONE &&
+                          blendDst == GL_ONE_MINUS_SRC_ALPHA;
     engine::GLProgram* program =
         engine::ShaderCache::getInstance()->programForKey(engine::kShaderPositionLengthTextureColor);
     if (!program || !program->isLinked()) return;
     program->use();
     program->setUniformsForBuiltins(renderer);
-    engine::GLStateCache::getInstance().blendFunc(blendSrc, blendDst);
+    if (replaces) {
+        engine::GLStateCache::getInstance().blendFunc(GL_ONE, GL_ZERO);
+    } else {
+        engine::GLStateCache::getInstance().blendFunc(blendSrc, blendDst);
+    }
 
     if (!vertexBuffer) createBuffer();
     if (isDirty) {

@@ -35,7 +35,9 @@ public:
     /// Draws the vertices in use as `mode` with the renderer's current transform and the given
     /// blend function, through the "ShaderPositionLengthTextureColor" program; counts one draw call.
     /// `lineWidth` > 0 is set with glLineWidth first. A triangle strip of columns in x order (a
-    /// track's bands) draws only the columns that can show: a long track is mostly off screen.
+    /// track's bands) draws only the columns that can show: a long track is mostly off screen. A
+    /// strip that is wholly opaque under premultiplied blending replaces what is below without
+    /// blending: the same pixels, cheaper.
     void draw(engine::Renderer& renderer, unsigned mode, unsigned blendSrc, unsigned blendDst, float lineWidth = 0);
 
     unsigned getCapacity() const { return capacity; }
@@ -45,6 +47,8 @@ public:
     /// True while every column (vertex pair) so far starts and ends no further left than the one
     /// before it, with finite coordinates.
     bool getColumnsInXOrder() const { return columnsInXOrder; }
+    /// True while every vertex in use has alpha 255.
+    bool getIsOpaque() const { return opaque; }
     const StripExtent& getExtent() const { return extent; }
     unsigned getVertexBuffer() const { return vertexBuffer; }
 
@@ -62,5 +66,6 @@ private:
     bool isDirty = false;
     StripExtent extent;
     bool columnsInXOrder = true;
+    bool opaque = true;
     float lastColumnMinX = 0, lastColumnMaxX = 0;
 };

@@ -41,6 +41,11 @@ engine::Scene* GamePlayScene::scene() {
     return scene;
 }
 
+std::vector<std::string> GamePlayScene::largeArtworkForRace(float contentScaleFactor) {
+    return {LevelContainer::vehicleSheetTexture(contentScaleFactor),
+            parallaxSheetTexture(RaceSelection::getTerrainNumber())};
+}
+
 GamePlayScene* GamePlayScene::create() { return engine::createAutoreleased<GamePlayScene>(); }
 
 bool GamePlayScene::init() {
@@ -196,6 +201,7 @@ void GamePlayScene::updateGame(float dt) {
     if (hud) hud->updateHud(dt);
     if (vehicle) vehicle->updateComputerVehicles(dt);
     if (!hasPassedFinishLine) updateParallaxNode();
+    updateTrackCover();
 }
 
 void GamePlayScene::copyHudPedals(const HudLayer* hud, CharacterVehicle* vehicle) {

@@ -25,6 +25,11 @@ class GamePlayScene : public engine::Layer {
 public:
     /// A new scene holding a new race layer; building it loads the whole race.
     static engine::Scene* scene();
+    /// The mountain sheet's texture for a terrain ("mountain1.png" for terrains without one of their own).
+    static const char* parallaxSheetTexture(unsigned terrain);
+    /// The large images the race of the current selection loads at content scale
+    /// `contentScaleFactor` (the vehicle sheet and the mountains): what is worth decoding early.
+    static std::vector<std::string> largeArtworkForRace(float contentScaleFactor);
     static GamePlayScene* create();
     bool init() override;
     ~GamePlayScene() override;
@@ -88,6 +93,8 @@ public:
     }
 
 private:
+    /// Tells the mountains how far up the screen the track's bands hide them this frame.
+    void updateTrackCover();
     void initChipmunk();
     void initLevel();
     void finishLoadingScene();

@@ -2,17 +2,22 @@
 // finish, and the three mountain layers that scroll behind the track.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Mat4.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/draw/CorvaneDrawNode.h"
 #include "game/level/LevelVertices.h"
 #include "game/physics/ChipmunkAdapter.h"
 #include "game/race/GamePlayScene.h"
 #include "game/race/LevelContainer.h"
 #include "game/race/LevelDynamicObjects.h"
+#include "game/race/TrackCoverLine.h"
 #include "game/selection/RaceSelection.h"
 #include "game/shell/CorvaneGameManager.h"
 #include "game/track/LevelStaticObjects.h"
@@ -107,6 +112,10 @@ void GamePlayScene::flyCameraAroundPlayer(float) {
     container->getCamera()->setEye(flightCentre[0], y, cameraEyeZ);
 }
 
+const char* GamePlayScene::parallaxSheetTexture(unsigned terrain) {
+    return terrain == 1 ? "mountain2.png" : terrain == 2 ? "mountain3.png" : "mountain1.png";
+}
+
 void GamePlayScene::createBackgroundParallax() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Vec2 origin = director->getVisibleOrigin();
@@ -121,13 +130,16 @@ void GamePlayScene::createBackgroundParallax() {
     }
     const unsigned terrain = RaceSelection::getTerrainNumber();
     const char* framesFile = terrain == 1 ? "mountain2.plist" : terrain == 2 ? "mountain3.plist" : "mountain1.plist";
-    const char* texture = terrain == 1 ? "mountain2.png" : terrain == 2 ? "mountain3.png" : "mountain1.png";
+    const char* texture = parallaxSheetTexture(terrain);
 
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     cache->removeSpriteFramesFromFile(framesFile);
     cache->addSpriteFramesWithFile(framesFile);
     engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(texture, 3);
     if (!batch) return;
+    // Most of the front and middle images is sky, and the back image is opaque: drawn only where
+    // they show, and without blending where nothing shows through, the layers cost far less fill.
+    batch->setTrimmedToCoverage(true);
     parallaxBatchNode = batch;
     addChild(batch, kParallaxZOrder);
 
@@ -249,4 +261,50 @@ void GamePlayScene::updateParallaxPair(engine::Sprite* a, engine::Sprite* b, flo
     engine::Sprite* other = left == a ? b : a;
     left->setPosition(left->getPositionX() - dx, y);
     other->setPosition(left->getPositionX() + width - 1, y);
+}
+
+void GamePlayScene::updateTrackCover() {
+    if (!parallaxBatchNode) return;
+    parallaxBatchNode->setCoveredBelow(-std::numeric_limits<float>::infinity());
+    CorvaneGameManager* manager = CorvaneGameManager::sharedManager();
+    LevelContainer* container = manager->getLevelContainerPtr();
+    const LevelStaticObjects* furniture = manager->getLevelStaticObjectPtr();
+    engine::Director* director = engine::Director::getInstance();
+    // The bands replace what the mountains drew only if they are drawn after them, as they are,
+    // without a depth test that could reject them, through the container's camera looking straight
+    // at the track.
+    if (!container || !furniture || !container->isVisible() || !container->hasCamera() ||
+        director->isDepthTestEnabled() || container->getParent() != this || parallaxBatchNode->getParent() != this ||
+        parallaxBatchNode->getZOrder() >= container->getZOrder()) {
+        return;
+    }
+    engine::Camera* camera = container->getCamera();
+    if (!camera->isDirty()) return;
+    const engine::Size points = director->getWinSize();
+    const engine::Size pixels = director->getWinSizeInPixels();
+    if (points.height <= 0 || pixels.width < 1 || pixels.height < 1) return;
+    const engine::Mat4 view =
+        engine::Mat4::perspective(engine::GLRenderer::kCameraFieldOfViewDegrees, points.width / points.height,
+                                  director->getZNear(), director->getZFar()) *
+        engine::Mat4::lookAt(camera->getEye(), camera->getCenter(), camera->getUp()) *
+        engine::Mat4::fromAffine(container->nodeToParentTransform(), container->getVertexZ());
+    const LevelStaticObjects::Band ground[3] = {LevelStaticObjects::kFrontBand1, LevelStaticObjects::kFrontBand2,
+                                                LevelStaticObjects::kFrontBand3};
+    TrackCoverLine::Band bands[3];
+    for (int b = 0; b < 3; ++b) {
+        const CorvaneDrawNode* node = furniture->getBandNode(ground[b]);
+        if (!node || !node->isVisible() || node->getParent() != container || !node->replacesWhatIsBelow()) return;
+        bands[b] = {node->getVertColorArray(), node->getTriangleStripVertexCount() * 2,
+                    view * engine::Mat4::fromAffine(node->nodeToParentTransform(), node->getVertexZ())};
+    }
+    const float line =
+        TrackCoverLine::coveredBelow(bands, 3, static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    // The mountains' batch node, like this layer, draws in window points, from the bottom.
+    auto untransformed = [](const engine::Node* node) {
+        const engine::AffineTransform t = node->nodeToParentTransform();
+        return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0;
+    };
+    if (line > 0 && untransformed(parallaxBatchNode.get()) && untransformed(this)) {
+        parallaxBatchNode->setCoveredBelow(line * points.height / pixels.height);
+    }
 }

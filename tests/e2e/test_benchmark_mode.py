@@ -28,13 +28,34 @@ class BenchmarkModeTest(unittest.TestCase):
         lines = [line for line in out.splitlines() if line.strip()]
         self.assertEqual(len(lines), 1, f"standard output must be one JSON line, got: {out!r}")
         figures = json.loads(lines[0])
-        self.assertEqual(sorted(figures), ["drawCallsPerFrame", "frames", "msPerFrame", "seconds"])
+        self.assertEqual(sorted(figures), sorted([
+            "frames", "seconds", "msPerFrame", "drawCallsPerFrame", "cpuMsPerFrame", "frameMsP50", "frameMsP95",
+            "frameMsP99", "timedFrames", "startupMs", "partsMethod", "partFrames", "parts"]))
         self.assertEqual(figures["frames"], 90)
         self.assertGreater(figures["seconds"], 0)
-        self.assertAlmostEqual(figures["msPerFrame"], figures["seconds"] * 1000 / 90, delta=1e-3)
         # The race scene is drawn: its world, background and HUD take several draw calls a frame.
         self.assertGreater(figures["drawCallsPerFrame"], 3)
 
+        # Frames are timed, or taken apart part by part (with glFinish only some are, and those are
+        # left out of the frame cost); the timed ones cost no more than all of them took.
+        self.assertIn(figures["partsMethod"], ("timerQuery", "glFinish"))
+        taken_apart = figures["partFrames"] if figures["partsMethod"] == "glFinish" else 0
+        self.assertEqual(figures["timedFrames"] + taken_apart, 90)
+        self.assertGreater(figures["partFrames"], 0)
+        self.assertGreater(figures["msPerFrame"], 0)
+        self.assertLessEqual(figures["msPerFrame"] * figures["timedFrames"], figures["seconds"] * 1000 + 1e-3)
+        self.assertLessEqual(figures["frameMsP50"], figures["frameMsP95"])
+        self.assertLessEqual(figures["frameMsP95"], figures["frameMsP99"])
+        self.assertGreater(figures["cpuMsPerFrame"], 0)
+        self.assertGreater(figures["startupMs"], 0)
+
+        parts = figures["parts"]
+        self.assertEqual(sorted(parts), sorted(["physicsAndLogic", "parallax", "trackMesh", "spritesAndBatches",
+                                                "hud", "rest"]))
+        # Every part of a race frame is on screen from the first frames on.
+        for name in ("physicsAndLogic", "parallax", "trackMesh", "spritesAndBatches", "hud"):
+            self.assertGreater(parts[name], 0, name)
+        self.assertGreaterEqual(parts["rest"], 0)
 
 if __name__ == "__main__":
     unittest.main()

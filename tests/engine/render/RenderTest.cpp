@@ -10,6 +10,7 @@
 #include "RenderTestNodes.h"
 #include "RenderTestScene.h"
 #include "engine/base/Log.h"
+#include "engine/render/FramePartTimer.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/OffscreenSurface.h"
 #include "engine/render/RenderTarget.h"
@@ -513,3 +514,57 @@ TEST_F(RenderTest, GLErrorsAreLoggedInDebugBuilds) {
 }
 
 }  // namespace
+
+TEST_F(RenderTest, PartsOfAFrameAreTimedUnderTheNodesGivenThemAndSplitTheBatchThere) {
+    // Four quads of one texture in a row: the second and third belong to part 0, the third's node
+    // lies inside the second's and belongs to part 1; the rest to part 2.
+    struct Row {
+        const char* what;
+        bool labelled;
+        unsigned drawCalls;
+    };
+    const Row rows[] = {
+        {"no parts: one batch", false, 1},
+        {"a batch for each change of part", true, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        director()->reset();
+        useScale(1);
+        engine::Texture2D* texture = rendertest::makeQuadrantTexture();
+        engine::Scene* scene = engine::Scene::create();
+        auto quad = [texture](float x) {
+            auto* node = rendertest::QuadNode::create({4, 4}, Color4B(), Color4B(), texture);
+            node->setPosition(x, 0);
+            return node;
+        };
+        engine::Node* first = quad(0);
+        engine::Node* second = quad(10);
+        engine::Node* inner = quad(10);
+        engine::Node* last = quad(30);
+        second->addChild(inner);
+        scene->addChild(first);
+        scene->addChild(second);
+        scene->addChild(last);
+        engine::FramePartTimer timer(3, false);
+        if (row.labelled) {
+            timer.start();
+            renderer_->setPartTimer(&timer, 2);
+            renderer_->setNodePart(second, 0);
+            renderer_->setNodePart(inner, 1);
+        }
+        render(scene);
+        renderer_->setPartTimer(nullptr, -1);
+        renderer_->clearNodeParts();
+        EXPECT_EQ(renderer_->getLastFrameDrawCalls(), row.drawCalls);
+        if (!row.labelled) continue;
+        EXPECT_EQ(timer.getMethod(), engine::FramePartTimer::Method::Finish);
+        EXPECT_STREQ(timer.getMethodName(), "glFinish");
+        EXPECT_EQ(timer.getFrames(), 1u);
+        for (int part = 0; part < 3; ++part) {
+            SCOPED_TRACE(part);
+            EXPECT_GT(timer.getMilliseconds(part), 0);
+        }
+        EXPECT_EQ(timer.getMilliseconds(3), 0) << "no such part";
+    }
+}

@@ -167,3 +167,54 @@ TEST_F(TextureTest, CustomLoaderSuppliesImagesThatAreNotOnDisk) {
     EXPECT_EQ(texture->getPixelsWide(), 10);
     EXPECT_EQ(TextureCache::getInstance()->textureForKey("packed.png"), texture);
 }
+
+TEST_F(TextureTest, PreloadedImagesComeOutAsTheyWouldDecodeOnTheSpot) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* direct = cache->addImage("image.png");
+    ASSERT_NE(direct, nullptr);
+    const std::vector<uint8_t> expected = direct->getPixels();
+    const int width = direct->getPixelsWide();
+    cache->removeAllTextures();
+
+    cache->preloadImages({"image.png", "image.png", "photo.jpg"});
+    EXPECT_EQ(cache->getPreloadCount(), 2u) << "one preload a file";
+    Texture2D* preloaded = cache->addImage("image.png");
+    ASSERT_NE(preloaded, nullptr);
+    EXPECT_EQ(preloaded->getPixelsWide(), width);
+    EXPECT_EQ(preloaded->getPixels(), expected);
+    EXPECT_EQ(cache->getPreloadCount(), 1u);
+    EXPECT_EQ(cache->addImage(fixtures() + "image.png"), preloaded) << "the preload went into the cache";
+    // A preload nobody took ends with the cache's textures.
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getPreloadCount(), 0u);
+}
+
+TEST_F(TextureTest, PreloadsOfUnusableFilesFailAsLoadsDoAndCachedImagesAreNotPreloaded) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* cached = cache->addImage("other.png");
+    ASSERT_NE(cached, nullptr);
+    {
+        LogCapture capture;
+        cache->preloadImages({"other.png", "no_such_image.png", "../sprites/image.png", "not_an_image.png"});
+        EXPECT_EQ(capture.lineCount(), 0) << "nothing is said until the image is asked for: " << capture.text();
+    }
+    EXPECT_EQ(cache->getPreloadCount(), 1u) << "only the readable file that is not cached yet";
+    struct Row {
+        const char* name;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"no_such_image.png", "no_such_image.png"},
+        {"not_an_image.png", "not_an_image.png"},
+        {"../sprites/image.png", "../sprites/image.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture capture;
+        EXPECT_EQ(cache->addImage(row.name), nullptr);
+        EXPECT_EQ(capture.lineCount(), 1) << capture.text();
+        EXPECT_TRUE(capture.contains(row.logged)) << capture.text();
+    }
+    EXPECT_EQ(cache->getPreloadCount(), 0u);
+    EXPECT_EQ(cache->addImage("other.png"), cached);
+}

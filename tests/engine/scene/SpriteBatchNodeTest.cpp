@@ -1,5 +1,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -195,4 +197,105 @@ TEST_F(SpriteBatchNodeTest, MissingTextureGivesNoBatchNode) {
     EXPECT_EQ(SpriteBatchNode::create("no_such_sheet.png"), nullptr);
     EXPECT_EQ(capture.lineCount(), 1);
     EXPECT_EQ(SpriteBatchNode::createWithTexture(nullptr), nullptr);
+}
+
+namespace {
+
+/// 64 x 8 texels: four rows of sky over four of ground.
+Texture2D* skyOverGround() {
+    std::vector<uint8_t> pixels;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 64; ++c) {
+            const uint8_t v = r < 4 ? 0 : 255;
+            pixels.insert(pixels.end(), {v, v, v, v});
+        }
+    }
+    return Texture2D::createWithPixels(std::move(pixels), 64, 8);
+}
+
+}  // namespace
+
+TEST_F(SpriteBatchNodeTest, TrimmedSpritesDrawOnlyWhereTheyShowAndReplaceWhereTheyAreOpaque) {
+    Texture2D* texture = skyOverGround();
+    struct Row {
+        const char* what;
+        bool trimmed;
+        uint8_t opacity;
+        BlendFunc blend;
+        // Expected draw calls: their blend functions, in order.
+        std::vector<BlendFunc> calls;
+    };
+    const BlendFunc premultiplied = BlendFunc::premultipliedAlpha();
+    const Row rows[] = {
+        {"untrimmed: the whole sprite, blended", false, 255, premultiplied, {premultiplied}},
+        {"trimmed: the ground replaces, the horizon blends",
+         true,
+         255,
+         premultiplied,
+         {BlendFunc::replace(), premultiplied}},
+        {"trimmed but see-through: nothing replaces", true, 128, premultiplied, {premultiplied}},
+        {"another blend function: left whole", true, 255, BlendFunc::additive(), {BlendFunc::additive()}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SpriteBatchNode* node = SpriteBatchNode::createWithTexture(texture, 1);
+        node->setTrimmedToCoverage(row.trimmed);
+        node->setBlendFunc(row.blend);
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setOpacity(row.opacity);
+        node->addChild(sprite);
+        RecordingRenderer renderer;
+        node->visit(renderer);
+        ASSERT_EQ(renderer.calls.size(), row.calls.size());
+        float drawnHeight = 0;
+        for (size_t i = 0; i < row.calls.size(); ++i) {
+            EXPECT_EQ(renderer.calls[i].blend, row.calls[i]);
+            for (const Quad& q : renderer.calls[i].quads) drawnHeight += q.tl.y - q.bl.y;
+        }
+        // The sky's top three rows are left out where the sprite is trimmed.
+        EXPECT_FLOAT_EQ(drawnHeight, row.trimmed && row.blend == premultiplied ? 5 : 8);
+    }
+}
+
+TEST_F(SpriteBatchNodeTest, TrimmedSpritesLeaveOutWhatIsCoveredBelowALine) {
+    Texture2D* texture = skyOverGround();
+    struct Row {
+        const char* what;
+        float line;
+        float drawnBottom;  // where the lowest drawn part starts; the sprite's drawn top stays at 5
+        size_t calls;
+    };
+    const Row rows[] = {
+        {"no line", -std::numeric_limits<float>::infinity(), 0, 2},
+        {"a line below the sprite", -3, 0, 2},
+        {"a line through the ground: cut there", 0.5f, 0.5f, 2},
+        {"a line through the horizon: only the blended part is left, cut", 4, 4, 1},
+        {"a line above everything drawn", 6, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SpriteBatchNode* node = SpriteBatchNode::createWithTexture(texture, 1);
+        node->setTrimmedToCoverage(true);
+        node->setCoveredBelow(row.line);
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint({0, 0});
+        node->addChild(sprite);
+        RecordingRenderer renderer;
+        node->visit(renderer);
+        ASSERT_EQ(renderer.calls.size(), row.calls);
+        if (row.calls == 0) continue;
+        float bottom = 100, top = -100;
+        for (const RecordingRenderer::DrawCall& call : renderer.calls) {
+            for (const Quad& q : call.quads) {
+                bottom = std::min(bottom, q.bl.y);
+                top = std::max(top, q.tl.y);
+                // Cut parts keep the texture where they are cut: v runs from 1 at y 0 to 0 at y 8.
+                EXPECT_FLOAT_EQ(q.bl.v, 1 - q.bl.y / 8);
+                EXPECT_FLOAT_EQ(q.br.v, 1 - q.br.y / 8);
+            }
+        }
+        EXPECT_FLOAT_EQ(bottom, row.drawnBottom);
+        EXPECT_FLOAT_EQ(top, 5);
+    }
 }

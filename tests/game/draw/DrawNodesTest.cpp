@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/runtime/Director.h"
 #include "game/draw/CorvaneDrawNode.h"
 #include "game/draw/CorvaneLineDrawNode.h"
+#include "game/draw/StripVertexArray.h"
 #include "game/level/LevelVertices.h"
 #include "game/track/CharacterShadow.h"
 
@@ -93,6 +95,31 @@ TEST_F(DrawNodesTest, TrackSegmentAppendsUpperThenLowerWithTheirColoursAndTextur
     EXPECT_EQ(v[1].u, 1);
     EXPECT_EQ(v[1].v, 0);
     EXPECT_TRUE(node->getIsDirty());
+}
+
+TEST(StripVertexArrayTest, KnowsWhenItIsOpaque) {
+    struct Row {
+        const char* what;
+        std::vector<StripVertex> vertices;
+        bool opaque;
+    };
+    const engine::Color4B solid{10, 20, 30, 255};
+    const engine::Color4B seeThrough{0, 0, 0, 80};
+    const Row rows[] = {
+        {"nothing yet", {}, true},
+        {"track columns in opaque colours", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, solid, 1, 0}}, true},
+        {"one see-through vertex", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, seeThrough, 1, 0}}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StripVertexArray array;
+        array.ensureCapacity(4);
+        for (const StripVertex& v : row.vertices) array.append(v);
+        EXPECT_EQ(array.getIsOpaque(), row.opaque);
+        // Cleared, it is ready for any strip again.
+        array.clear();
+        EXPECT_TRUE(array.getIsOpaque());
+    }
 }
 
 TEST_F(DrawNodesTest, LineNodeCountsVerticesAndGivesBothEndsOneColour) {
