@@ -45,6 +45,11 @@ void StripVertexArray::append(const StripVertex& vertex) {
 void StripVertexArray::noteForCulling(unsigned index) {
     const StripVertex& v = vertices[index];
     if (v.color.a != 255) opaque = false;
+    // NaN compares unequal, so a broken column counts as having area and is drawn as before.
+    if (index % 2 == 1) {
+        const StripVertex& upper = vertices[index - 1];
+        if (upper.x != v.x || upper.y != v.y || upper.z != v.z) hasArea = true;
+    }
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
         columnsInXOrder = false;
         return;
@@ -71,6 +76,7 @@ void StripVertexArray::clear() {
     extent = {};
     columnsInXOrder = true;
     opaque = true;
+    hasArea = false;
 }
 
 void StripVertexArray::resetGL() {
@@ -143,7 +149,11 @@ void StripVertexArray::draw(engine::Renderer& renderer, unsigned mode, unsigned 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     setAttributePointers();
     StripVertexRange range{0, vertexCount};
-    if (mode == GL_TRIANGLE_STRIP && columnsInXOrder) {
+    if (mode == GL_TRIANGLE_STRIP && !hasArea) {
+        // Every triangle has two corners at one point: nothing would be rasterised, and the draw
+        // call alone costs the software rasteriser a state validation.
+        range.count = 0;
+    } else if (mode == GL_TRIANGLE_STRIP && columnsInXOrder) {
         range = visibleStripColumns(vertices, vertexCount, extent, renderer.getModelViewProjection());
     }
     if (range.count > 0) {

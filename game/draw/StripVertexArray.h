@@ -37,7 +37,8 @@ public:
     /// `lineWidth` > 0 is set with glLineWidth first. A triangle strip of columns in x order (a
     /// track's bands) draws only the columns that can show: a long track is mostly off screen. A
     /// strip that is wholly opaque under premultiplied blending replaces what is below without
-    /// blending: the same pixels, cheaper.
+    /// blending: the same pixels, cheaper. A triangle strip without area (see getHasArea) is
+    /// uploaded but not drawn.
     void draw(engine::Renderer& renderer, unsigned mode, unsigned blendSrc, unsigned blendDst, float lineWidth = 0);
 
     unsigned getCapacity() const { return capacity; }
@@ -49,6 +50,9 @@ public:
     bool getColumnsInXOrder() const { return columnsInXOrder; }
     /// True while every vertex in use has alpha 255.
     bool getIsOpaque() const { return opaque; }
+    /// True once some column's upper and lower vertex are at different points. A strip without it
+    /// is made of triangles with no area: as a triangle strip it covers no pixel and is not drawn.
+    bool getHasArea() const { return hasArea; }
     const StripExtent& getExtent() const { return extent; }
     unsigned getVertexBuffer() const { return vertexBuffer; }
 
@@ -67,5 +71,6 @@ private:
     StripExtent extent;
     bool columnsInXOrder = true;
     bool opaque = true;
+    bool hasArea = false;
     float lastColumnMinX = 0, lastColumnMaxX = 0;
 };
