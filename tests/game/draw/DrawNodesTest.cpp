@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -97,18 +98,30 @@ TEST_F(DrawNodesTest, TrackSegmentAppendsUpperThenLowerWithTheirColoursAndTextur
     EXPECT_TRUE(node->getIsDirty());
 }
 
-TEST(StripVertexArrayTest, KnowsWhenItIsOpaque) {
+TEST(StripVertexArrayTest, KnowsWhenItIsOpaqueAndWhenItHasArea) {
     struct Row {
         const char* what;
         std::vector<StripVertex> vertices;
         bool opaque;
+        bool hasArea;
     };
     const engine::Color4B solid{10, 20, 30, 255};
     const engine::Color4B seeThrough{0, 0, 0, 80};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const Row rows[] = {
-        {"nothing yet", {}, true},
-        {"track columns in opaque colours", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, solid, 1, 0}}, true},
-        {"one see-through vertex", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, seeThrough, 1, 0}}, false},
+        {"nothing yet", {}, true, false},
+        {"track columns in opaque colours", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, solid, 1, 0}}, true, true},
+        {"one see-through vertex", {{0, 1, 0, solid, 0, 1}, {0, 0, 0, seeThrough, 1, 0}}, false, true},
+        {"columns with both vertices at one point",
+         {{0, 1, -50, solid, 0, 1}, {0, 1, -50, solid, 1, 0}, {5, 2, -50, solid, 0, 1}, {5, 2, -50, solid, 1, 0}},
+         true,
+         false},
+        {"one column apart in depth only",
+         {{0, 1, -50, solid, 0, 1}, {0, 1, -50, solid, 1, 0}, {5, 2, -50, solid, 0, 1}, {5, 2, -49, solid, 1, 0}},
+         true,
+         true},
+        {"an upper vertex on its own", {{0, 1, 0, solid, 0, 1}}, true, false},
+        {"a broken position", {{nan, 1, 0, solid, 0, 1}, {nan, 1, 0, solid, 1, 0}}, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -116,9 +129,11 @@ TEST(StripVertexArrayTest, KnowsWhenItIsOpaque) {
         array.ensureCapacity(4);
         for (const StripVertex& v : row.vertices) array.append(v);
         EXPECT_EQ(array.getIsOpaque(), row.opaque);
+        EXPECT_EQ(array.getHasArea(), row.hasArea);
         // Cleared, it is ready for any strip again.
         array.clear();
         EXPECT_TRUE(array.getIsOpaque());
+        EXPECT_FALSE(array.getHasArea());
     }
 }
 
