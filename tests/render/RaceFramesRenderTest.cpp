@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFileSystem.h"
+#include "RaceRenderFixture.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/HeadlessDriver.h"
@@ -39,11 +39,7 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 // As the game sets them at start-up.
-constexpr float kNearPlane = 100;
-constexpr float kFarPlane = 17050;
 // One step of 255 per channel: rounding in a different order of the same arithmetic, no more.
 constexpr int kTolerance = 1;
 // Frames after the finish: the camera has flown most of the way to the scoreboard.
@@ -88,38 +84,12 @@ Difference compare(const engine::PixelBuffer& frame, const engine::Texture2D& re
     return d;
 }
 
-class RaceFramesRenderTest : public ::testing::Test {
+class RaceFramesRenderTest : public RaceRenderFixture {
 protected:
-    void SetUp() override {
-        engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        surface = engine::OffscreenSurface::create(kWidth, kHeight);
-        ASSERT_TRUE(surface) << "no offscreen GL context: is Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) installed?";
-        renderer = std::make_unique<engine::GLRenderer>();
-        ASSERT_TRUE(renderer->initGL());
-        director->setContentScaleFactor(1);
-        director->setOpenGLView(&view);
-        renderer->attachToDirector();
-        director->setProjectionPlanes(kNearPlane, kFarPlane);
-        director->setDepthTest(false);
-        director->setAlphaBlending(false);
-
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePath(dataFolder.path());
-        files->setSearchPaths({WINTROVALE_GENERATED_DIR, WINTROVALE_ASSETS_DIR});
-        CorvaneGameManager::sharedManager()->loadGameConfiguration();
-        SelectLevelScene::setTerrainNumber(0);
-        SelectLevelScene::setLevelNumber(0);
-    }
     void TearDown() override {
-        engine::Director* director = engine::Director::getInstance();
-        if (gas) director->getTouchDispatcher()->touchesEnded({gas.get()});
+        if (gas) engine::Director::getInstance()->getTouchDispatcher()->touchesEnded({gas.get()});
         gas = nullptr;
-        director->reset();
-        if (renderer) renderer->releaseGL();
-        renderer.reset();
-        surface.reset();
-        engine::FileUtils::getInstance()->setSearchPaths({});
+        RaceRenderFixture::TearDown();
     }
 
     /// Plays the race with the gas held and keeps the three frames, in the order of kFrameNames.
@@ -165,11 +135,6 @@ protected:
         return frames;
     }
 
-    TempDirectory dataFolder;
-    std::unique_ptr<engine::OffscreenSurface> surface;
-    std::unique_ptr<engine::GLRenderer> renderer;
-    engine::GLView view{{static_cast<float>(kWidth), static_cast<float>(kHeight)}};
-    engine::HeadlessDriver driver;
     engine::RefPtr<engine::Touch> gas;
 };
 

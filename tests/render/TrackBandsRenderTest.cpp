@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFileSystem.h"
+#include "RaceRenderFixture.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/render/GLRenderer.h"
@@ -30,11 +30,7 @@ namespace {
 
 using engine::Color4B;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 // As the game sets them at start-up.
-constexpr float kNearPlane = 100;
-constexpr float kFarPlane = 17050;
 constexpr float kFieldOfViewDegrees = 60;
 // Screen area clear of the HUD's buttons, clock and pause button.
 constexpr float kClearLeft = 320, kClearRight = 960, kClearTop = 110, kClearBottom = 600;
@@ -63,43 +59,7 @@ const BandSample kBands[] = {
     {"front band 3", 1490, -10, 51500, 0, 12, 13, 1700},
 };
 
-class TrackBandsRenderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        surface = engine::OffscreenSurface::create(kWidth, kHeight);
-        ASSERT_TRUE(surface) << "no offscreen GL context: is Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) installed?";
-        renderer = std::make_unique<engine::GLRenderer>();
-        ASSERT_TRUE(renderer->initGL());
-        director->setContentScaleFactor(1);
-        director->setOpenGLView(&view);
-        renderer->attachToDirector();
-        director->setProjectionPlanes(kNearPlane, kFarPlane);
-        director->setDepthTest(false);
-        director->setAlphaBlending(false);
-
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePath(dataFolder.path());
-        files->setSearchPaths({WINTROVALE_GENERATED_DIR, WINTROVALE_ASSETS_DIR});
-        CorvaneGameManager::sharedManager()->loadGameConfiguration();
-        SelectLevelScene::setTerrainNumber(0);
-        SelectLevelScene::setLevelNumber(0);
-    }
-    void TearDown() override {
-        engine::Director::getInstance()->reset();
-        if (renderer) renderer->releaseGL();
-        renderer.reset();
-        surface.reset();
-        engine::FileUtils::getInstance()->setSearchPaths({});
-    }
-
-    TempDirectory dataFolder;
-    std::unique_ptr<engine::OffscreenSurface> surface;
-    std::unique_ptr<engine::GLRenderer> renderer;
-    engine::GLView view{{static_cast<float>(kWidth), static_cast<float>(kHeight)}};
-    engine::HeadlessDriver driver;
-};
+using TrackBandsRenderTest = RaceRenderFixture;
 
 TEST_F(TrackBandsRenderTest, TheFirstFrameShowsCanterburysBandsInTheirColours) {
     engine::Director::getInstance()->runWithScene(GamePlayScene::scene());

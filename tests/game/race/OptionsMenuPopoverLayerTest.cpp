@@ -84,13 +84,13 @@ protected:
         return bytes;
     }
 
-    /// Opens the popover through the manager on a fresh running scene and runs one frame.
-    OptionsMenuPopoverLayer* openPopover() {
+    /// Opens the popover through the manager on a fresh running scene of `size` and runs one frame.
+    OptionsMenuPopoverLayer* openPopover(engine::Size size = {kScreenWidth, kScreenHeight}) {
         if (director()->getRunningScene()) {
             CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(false);
             director()->reset();
-            setScreen(kScreenWidth, kScreenHeight);
         }
+        setScreen(size.width, size.height);
         scene = engine::Scene::create();
         director()->runWithScene(scene);
         driver.step();
@@ -373,17 +373,6 @@ TEST_F(OptionsPopoverTest, APopoverLaidOutAgainAfterAResizeMatchesOneOpenedAtThe
         std::vector<engine::Rect> areas;
         float unit = 0, minX = 0, maxX = 0;
     };
-    auto open = [this](const engine::Size& size) {
-        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(false);
-        director()->reset();
-        setScreen(size.width, size.height);
-        scene = engine::Scene::create();
-        director()->runWithScene(scene);
-        driver.step();
-        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(true);
-        driver.step();
-        return currentPopover();
-    };
     auto snapshot = [](const OptionsMenuPopoverLayer* popover) {
         return Opened{layoutOf(popover),
                       {popover->getTiltButtonRect(), popover->getTouchButtonRect(), popover->getExitButtonRect()},
@@ -398,7 +387,7 @@ TEST_F(OptionsPopoverTest, APopoverLaidOutAgainAfterAResizeMatchesOneOpenedAtThe
                          std::to_string(static_cast<int>(from.height)) + " to " +
                          std::to_string(static_cast<int>(to.width)) + "x" +
                          std::to_string(static_cast<int>(to.height)));
-            OptionsMenuPopoverLayer* popover = open(from);
+            OptionsMenuPopoverLayer* popover = openPopover(from);
             ASSERT_NE(popover, nullptr);
             const engine::Vec2 exitBefore = popover->getExitButtonRect().origin;
             director()->setFrameSize(to);
@@ -406,7 +395,7 @@ TEST_F(OptionsPopoverTest, APopoverLaidOutAgainAfterAResizeMatchesOneOpenedAtThe
             EXPECT_FLOAT_EQ(popover->getEffectGainValue(), 0.2f);
             EXPECT_FALSE(popover->getIsTouchBalanceSelected());
 
-            OptionsMenuPopoverLayer* fresh = open(to);
+            OptionsMenuPopoverLayer* fresh = openPopover(to);
             ASSERT_NE(fresh, nullptr);
             const Opened expected = snapshot(fresh);
             EXPECT_NE(exitBefore, expected.areas[2].origin) << "the two sizes give different layouts";
@@ -472,15 +461,7 @@ TEST_F(OptionsPopoverTest, EveryControlStaysOnScreenInWideAndTallWindows) {
     for (const engine::Size& size : sizes) {
         SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" +
                      std::to_string(static_cast<int>(size.height)));
-        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(false);
-        director()->reset();
-        setScreen(size.width, size.height);
-        scene = engine::Scene::create();
-        director()->runWithScene(scene);
-        driver.step();
-        CorvaneGameManager::sharedManager()->showOptionsPopoverInActiveScene(true);
-        driver.step();
-        const OptionsMenuPopoverLayer* popover = currentPopover();
+        const OptionsMenuPopoverLayer* popover = openPopover(size);
         ASSERT_NE(popover, nullptr);
         const engine::Rect screen(0, 0, size.width, size.height);
         for (const engine::Rect& area :
