@@ -38,6 +38,8 @@ public:
     unsigned getCapacity() const { return array.getCapacity(); }
     unsigned getVertexCount() const { return array.getVertexCount(); }
     bool getIsDirty() const { return array.getIsDirty(); }
+    /// See StripVertexArray::getEdgesRunLeftToRight.
+    bool getEdgesRunLeftToRight() const { return array.getEdgesRunLeftToRight(); }
 
     engine::BlendFunc getBlendFunc() const { return blendFunc; }
     /// True when the strip's pixels replace whatever was drawn below them: it is wholly opaque and

@@ -50,6 +50,12 @@ void StripVertexArray::noteForCulling(unsigned index) {
         const StripVertex& upper = vertices[index - 1];
         if (upper.x != v.x || upper.y != v.y || upper.z != v.z) hasArea = true;
     }
+    // The first upper and lower vertex set their edge's depth; NaN never equals it.
+    const StripVertex& edgeStart = vertices[index % 2];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !(v.z == edgeStart.z) ||
+        (index >= 2 && !(v.x > vertices[index - 2].x))) {
+        edgesRunLeftToRight = false;
+    }
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
         columnsInXOrder = false;
         return;
@@ -75,6 +81,7 @@ void StripVertexArray::clear() {
     isDirty = true;
     extent = {};
     columnsInXOrder = true;
+    edgesRunLeftToRight = true;
     opaque = true;
     hasArea = false;
 }

@@ -48,6 +48,10 @@ public:
     /// True while every column (vertex pair) so far starts and ends no further left than the one
     /// before it, with finite coordinates.
     bool getColumnsInXOrder() const { return columnsInXOrder; }
+    /// True while the upper vertices all lie at one depth and the lower ones at another, every
+    /// position is finite and each edge's x rises strictly from column to column: a band seen
+    /// straight on by the race camera, whose edges run left to right on the screen too.
+    bool getEdgesRunLeftToRight() const { return edgesRunLeftToRight; }
     /// True while every vertex in use has alpha 255.
     bool getIsOpaque() const { return opaque; }
     /// True once some column's upper and lower vertex are at different points. A strip without it
@@ -70,6 +74,7 @@ private:
     bool isDirty = false;
     StripExtent extent;
     bool columnsInXOrder = true;
+    bool edgesRunLeftToRight = true;
     bool opaque = true;
     bool hasArea = false;
     float lastColumnMinX = 0, lastColumnMaxX = 0;

@@ -294,7 +294,7 @@ void GamePlayScene::updateTrackCover() {
     for (int b = 0; b < 3; ++b) {
         const CorvaneDrawNode* node = furniture->getBandNode(ground[b]);
         if (!node || !node->isVisible() || node->getParent() != container || !node->replacesWhatIsBelow()) return;
-        bands[b] = {node->getVertColorArray(), node->getTriangleStripVertexCount() * 2,
+        bands[b] = {node->getVertColorArray(), node->getTriangleStripVertexCount() * 2, node->getEdgesRunLeftToRight(),
                     view * engine::Mat4::fromAffine(node->nodeToParentTransform(), node->getVertexZ())};
     }
     const float line =

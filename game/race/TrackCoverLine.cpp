@@ -50,18 +50,11 @@ float TrackCoverLine::coveredBelow(const Band* bands, int bandCount, int width, 
     for (int b = 0; b < bandCount; ++b) {
         const Band& band = bands[b];
         if (!band.vertices || band.vertexCount < 4 || band.vertexCount % 2 != 0) return kNothing;
-        // Every upper vertex at one depth, every lower one at another, and the columns strictly left
-        // to right: then each edge runs left to right on the screen too (the camera looks straight
-        // at the track), and the columns in the window can be found by halving.
+        // Edges left to right at one depth each run left to right on the screen too (the camera
+        // looks straight at the track), so the columns in the window can be found by halving.
+        if (!band.edgesRunLeftToRight) return kNothing;
         const unsigned columns = band.vertexCount / 2;
         const StripVertex* v = band.vertices;
-        for (unsigned k = 0; k < columns; ++k) {
-            for (unsigned e = 0; e < 2; ++e) {
-                const StripVertex& p = v[2 * k + e];
-                if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.z != v[e].z) return kNothing;
-                if (k > 0 && !(p.x > v[2 * (k - 1) + e].x)) return kNothing;
-            }
-        }
         bool behindEye = false;
         auto project = [&](unsigned index) {
             float clip[4];

@@ -9,11 +9,14 @@
 /// replaced by one of them later in the frame, so the mountains need not be drawn there.
 class TrackCoverLine {
 public:
-    /// One band: its vertices (an upper and a lower one per column, left to right) and the matrix
-    /// that takes them to clip space, as the renderer draws them.
+    /// One band: its vertices (an upper and a lower one per column, left to right), whether its
+    /// edges run left to right at one depth each (StripVertexArray::getEdgesRunLeftToRight, kept as
+    /// the vertices are appended) and the matrix that takes them to clip space, as the renderer
+    /// draws them.
     struct Band {
         const StripVertex* vertices;
         unsigned vertexCount;
+        bool edgesRunLeftToRight;
         engine::Mat4 modelViewProjection;
     };
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/draw/StripVertexArray.h"
+
 namespace {
 
 constexpr int kWidth = 100;
@@ -30,9 +32,16 @@ auto flat(float y) {
 /// Window pixels straight to clip space.
 const engine::Mat4 kPixels = engine::Mat4::orthographic(0, kWidth, 0, kHeight, -10, 10);
 
+/// The bands as the race hands them over: through the vertex arrays that know their edges' order.
 float coveredBelow(const std::vector<std::vector<StripVertex>>& bands, const engine::Mat4& matrix = kPixels) {
+    std::vector<StripVertexArray> arrays(bands.size());
     std::vector<TrackCoverLine::Band> given;
-    for (const auto& b : bands) given.push_back({b.data(), static_cast<unsigned>(b.size()), matrix});
+    for (size_t i = 0; i < bands.size(); ++i) {
+        arrays[i].ensureCapacity(static_cast<unsigned>(bands[i].size()));
+        for (const StripVertex& v : bands[i]) arrays[i].append(v);
+        given.push_back(
+            {arrays[i].getVertices(), arrays[i].getVertexCount(), arrays[i].getEdgesRunLeftToRight(), matrix});
+    }
     return TrackCoverLine::coveredBelow(given.data(), static_cast<int>(given.size()), kWidth, kHeight);
 }
 
