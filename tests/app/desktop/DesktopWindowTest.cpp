@@ -27,6 +27,19 @@
 
 namespace {
 
+/// The HUD controls the keys and the pad press.
+enum class Control { Gas, Brake, Forward, Back };
+
+bool isPressed(const HudLayer* hud, Control control) {
+    switch (control) {
+        case Control::Gas: return hud->getIsGasPressed();
+        case Control::Brake: return hud->getIsBrakePressed();
+        case Control::Forward: return hud->getBalanceInput() > 0.5f;
+        case Control::Back: return hud->getBalanceInput() < -0.5f;
+    }
+    return false;
+}
+
 /// The desktop game, counting the platform's calls into it.
 class CountingApplication : public DesktopApplication {
 public:
@@ -152,7 +165,6 @@ protected:
 TEST_F(DesktopWindowTest, EachKeyOfTheTablePressesItsControlOnTheHudWhileHeld) {
     HudLayer* hud = startRace();
     ASSERT_NE(hud, nullptr);
-    enum class Control { Gas, Brake, Forward, Back };
     const struct {
         const char* what;
         SDL_Keycode key;
@@ -162,15 +174,7 @@ TEST_F(DesktopWindowTest, EachKeyOfTheTablePressesItsControlOnTheHudWhileHeld) {
         {"A", SDLK_a, Control::Brake},       {"Up", SDLK_UP, Control::Forward}, {"W", SDLK_w, Control::Forward},
         {"Down", SDLK_DOWN, Control::Back},  {"S", SDLK_s, Control::Back},
     };
-    auto pressed = [hud](Control control) {
-        switch (control) {
-            case Control::Gas: return hud->getIsGasPressed();
-            case Control::Brake: return hud->getIsBrakePressed();
-            case Control::Forward: return hud->getBalanceInput() > 0.5f;
-            case Control::Back: return hud->getBalanceInput() < -0.5f;
-        }
-        return false;
-    };
+    auto pressed = [hud](Control control) { return isPressed(hud, control); };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         pushKey(row.key, true);
@@ -321,7 +325,6 @@ TEST_F(DesktopWindowTest, AGamepadPluggedInDuringPlayDrivesWithItsButtonsAndPaus
         SDL_JoystickSetVirtualAxis(pad, which, down ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
         frames(1);
     };
-    enum class Control { Gas, Brake, Forward, Back };
     const struct {
         const char* what;
         SDL_GameControllerButton button;
@@ -335,15 +338,7 @@ TEST_F(DesktopWindowTest, AGamepadPluggedInDuringPlayDrivesWithItsButtonsAndPaus
         {"west (X)", SDL_CONTROLLER_BUTTON_X, Control::Back},
         {"D-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::Back},
     };
-    auto pressed = [hud](Control control) {
-        switch (control) {
-            case Control::Gas: return hud->getIsGasPressed();
-            case Control::Brake: return hud->getIsBrakePressed();
-            case Control::Forward: return hud->getBalanceInput() > 0.5f;
-            case Control::Back: return hud->getBalanceInput() < -0.5f;
-        }
-        return false;
-    };
+    auto pressed = [hud](Control control) { return isPressed(hud, control); };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         button(row.button, true);
