@@ -44,12 +44,6 @@ void AutopilotDriver::deliverFrame(unsigned) {
     const HudLayer* hud = CorvaneGameManager::sharedManager()->getHudLayer();
     const AutopilotObservation seen = observeRace();
     AutopilotPresses presses = Autopilot::decide(seen);
-    if (hud != hud_) {
-        // Fingers put down on another race's HUD are lifted before this one's are pressed.
-        for (int button = 0; button < HudButtonFingers::kButtonCount; ++button)
-            fingers_.press(static_cast<HudButtonFingers::Button>(button), false);
-        hud_ = hud;
-    }
     // With balance by tilt the lean buttons are not there to press.
     if (hud && !hud->getTouchBalanceEnabled() && (presses.forward || presses.back)) {
         if (!tiltNoted_) engine::log("autopilot: balance is set to tilt, so it rides with the gas and the brake alone");
@@ -57,8 +51,8 @@ void AutopilotDriver::deliverFrame(unsigned) {
         presses.forward = presses.back = false;
     }
     if (hud && seen.racing) {
-        // A finger the HUD did not feel (put down before it listened, or undone by another touch,
-        // such as the player's keys) is lifted and put down again.
+        // A finger the HUD no longer feels (undone by another touch, such as the player's keys) is
+        // lifted and put down again; one held through a restart presses again by itself.
         const bool felt[HudButtonFingers::kButtonCount] = {hud->getIsGasPressed(), hud->getIsBrakePressed(),
                                                            hud->getBalanceInput() > 0, hud->getBalanceInput() < 0};
         for (int button = 0; button < HudButtonFingers::kButtonCount; ++button) {

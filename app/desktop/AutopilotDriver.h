@@ -20,7 +20,5 @@ public:
 
 private:
     HudButtonFingers fingers_;
-    /// The HUD the fingers were put down on; a new race's HUD starts with none held.
-    const HudLayer* hud_ = nullptr;
     bool tiltNoted_ = false;
 };
